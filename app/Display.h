@@ -1,0 +1,24 @@
+#pragma once
+// The seam between the game's loop and the window: a build with rendering opens a window and
+// installs its systems; headless runs need none of it.
+
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+
+namespace engine {
+class Engine;
+}
+
+class Display {
+public:
+    virtual ~Display() = default;
+    virtual bool pumpEvents() = 0;  // false once the window was closed
+    virtual bool saveScreenshot(const std::string& file, std::string& error) = 0;
+    virtual void waitForNextFrame() {}  // frame-rate cap
+};
+
+// Opens the window and adds the rendering systems to the engine; null with `error` when there
+// is no display or no usable graphics context.
+std::unique_ptr<Display> openDisplay(engine::Engine& engine, const Options& options, std::string& error);

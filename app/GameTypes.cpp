@@ -1,0 +1,13 @@
+#include "app/GameTypes.h"
+
+#include "app/sandbox/SandboxLifecycle.h"
+#include "app/sandbox/SandboxListener.h"
+#include "app/sandbox/SandboxPinger.h"
+#include "engine/core/ScriptPlayer.h"
+
+void registerGameTypes() {
+    engine::registerType<SandboxLifecycle>("SandboxLifecycle");
+    engine::registerType<SandboxPinger>("SandboxPinger");
+    engine::registerType<SandboxListener>("SandboxListener");
+    engine::registerCoreScriptActions();
+}

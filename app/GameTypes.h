@@ -1,0 +1,4 @@
+#pragma once
+// Registers every component type and script action of this build, once at start-up.
+
+void registerGameTypes();

@@ -1,0 +1,28 @@
+#pragma once
+// The game's command line.
+
+#include <optional>
+#include <string>
+
+struct Options {
+    bool headless = false;
+    double dt = 1.0 / 60.0;     // frame length in headless runs
+    long frames = -1;           // stop after this many frames; -1: run until quit
+    std::string scene;          // first scene; empty: the game's own start
+    std::string dataDir;
+    std::string contentDir;
+    std::string script;
+    bool printTree = false;
+    bool help = false;
+    bool version = false;
+    std::optional<unsigned> seed;
+    // Window mode.
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    int fpsCap = 0;             // 0: vsync only
+    std::string screenshot;     // write the last frame here (with --frames)
+};
+
+// Parses argv; on a fault returns false with `error` saying what is wrong.
+bool parseOptions(int argc, char** argv, Options& out, std::string& error);
+const char* usageText();

@@ -1,0 +1,106 @@
+// steelwarden: the game. Parses the command line, sets up the engine and runs the frame loop,
+// with a window or headless.
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "app/Display.h"
+#include "app/GameTypes.h"
+#include "app/Options.h"
+#include "app/TreePrinter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/ScriptPlayer.h"
+
+#ifndef SW_VERSION
+#define SW_VERSION "0.0.0"
+#endif
+
+namespace {
+constexpr const char* kStartScene = "Sandbox";
+}
+
+int main(int argc, char** argv) {
+    Options opt;
+    std::string error;
+    if (!parseOptions(argc, argv, opt, error)) {
+        std::fprintf(stderr, "steelwarden: %s\n%s", error.c_str(), usageText());
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("steelwarden %s\n", SW_VERSION);
+        return 0;
+    }
+
+    if (!opt.dataDir.empty()) engine::Paths::setDataDir(opt.dataDir);
+    if (!opt.contentDir.empty()) engine::Paths::setContentDir(opt.contentDir);
+    if (engine::Paths::ensureDir(engine::Paths::stateDir()))
+        engine::Log::openFile(engine::Paths::stateDir() + "/steelwarden.log");
+    if (opt.seed) engine::Random::seed(*opt.seed);
+
+    engine::Engine engine;
+    registerGameTypes();
+
+    std::unique_ptr<Display> display;
+    if (!opt.headless) {
+        display = openDisplay(engine, opt, error);
+        if (!display) {
+            std::fprintf(stderr, "steelwarden: cannot open a window: %s\n(try --headless)\n", error.c_str());
+            return 2;
+        }
+    }
+
+    engine::ScriptPlayer* script = nullptr;
+    if (!opt.script.empty()) {
+        script = &engine.addSystem<engine::ScriptPlayer>();
+        if (!script->loadFile(opt.script, error)) {
+            std::fprintf(stderr, "steelwarden: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
+    std::string first = opt.scene.empty() ? kStartScene : opt.scene;
+    if (auto err = engine::SceneManager::loadNow(first)) {
+        std::fprintf(stderr, "steelwarden: cannot start: %s\n", err->text().c_str());
+        return 1;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    for (long frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
+        double dt = opt.dt;
+        if (display) {
+            if (!display->pumpEvents()) break;
+            auto now = Clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        engine.frame(dt);
+        if (display) display->waitForNextFrame();
+        if (engine.quitRequested()) break;
+        if (script && script->finished()) break;
+        // Headless without a limit or a script would spin forever on nothing.
+        if (!display && !script && opt.frames < 0 && frame >= 1000000) break;
+    }
+
+    if (display && !opt.screenshot.empty() && !display->saveScreenshot(opt.screenshot, error))
+        std::fprintf(stderr, "steelwarden: screenshot not saved: %s\n", error.c_str());
+    engine.applicationQuit();
+    if (opt.printTree) printTree(engine, stdout);
+
+    int status = 0;
+    if (script) {
+        for (auto& line : script->report()) std::fprintf(stderr, "FAILED %s\n", line.c_str());
+        if (script->failures() > 0) status = 1;
+    }
+    return status;
+}

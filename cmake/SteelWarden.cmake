@@ -1,0 +1,26 @@
+# Project-wide helpers: warnings and sanitizers for our own targets, and test registration.
+
+add_library(sw_options INTERFACE)
+target_compile_options(sw_options INTERFACE -Wall -Wextra -Wpedantic -Werror)
+if(SW_SANITIZE)
+  target_compile_options(sw_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                              -fno-sanitize-recover=undefined)
+  target_link_options(sw_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# sw_library(NAME SOURCES ... DEPS ...): one library target of ours with explicit sources.
+function(sw_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC sw_options ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+endfunction()
+
+# sw_test(NAME LABEL label SOURCES ... DEPS ...): a GoogleTest executable whose cases CTest sees
+# one by one, each carrying the module label.
+function(sw_test name)
+  cmake_parse_arguments(A "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE sw_options sw_test_support ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} PROPERTIES LABELS ${A_LABEL} DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,376 @@
+#include "engine/core/SceneBuilder.h"
+
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMaxDepth = 64;
+
+const std::set<std::string, std::less<>> kObjectKeys = {"name",   "id",       "tag",   "layer",      "active",
+                                                        "position", "rotation", "scale", "components", "children",
+                                                        "prefab"};
+
+std::string readFile(const std::string& file, bool& ok) {
+    std::ifstream in(file, std::ios::binary);
+    ok = static_cast<bool>(in);
+    if (!ok) return {};
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> parseContentFile(const std::string& file, LoadError& error) {
+    bool ok;
+    std::string text = readFile(file, ok);
+    if (!ok) {
+        error = {file, "", "cannot read the file"};
+        return std::nullopt;
+    }
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        size_t line = 1, col = 1;
+        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') line++, col = 1;
+            else col++;
+        }
+        std::string what = e.what();
+        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
+        error = {file, "line " + std::to_string(line) + ", column " + std::to_string(col), "bad JSON: " + what};
+        return std::nullopt;
+    }
+}
+
+std::string SceneBuilder::sceneFile(const std::string& name) { return Paths::content("scenes/" + name + ".scene.json"); }
+std::string SceneBuilder::prefabFile(const std::string& name) { return Paths::content("prefabs/" + name + ".prefab.json"); }
+
+bool SceneBuilder::fail(const std::string& pointer, std::string message) {
+    if (!error_) error_ = LoadError{ctx_.file, pointer.empty() ? "/" : pointer, std::move(message)};
+    return false;
+}
+
+Built SceneBuilder::buildScene(const std::string& file, const nlohmann::json& doc) {
+    SceneBuilder b(file);
+    Built out;
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        b.fail("", "a scene is an object with an \"objects\" list");
+    } else {
+        for (auto& [key, v] : doc.items())
+            if (key != "objects" && key != "name") b.fail("/" + key, "unknown key \"" + key + "\"");
+        auto& list = doc["objects"];
+        for (size_t i = 0; i < list.size() && !b.error_; ++i) {
+            std::unique_ptr<GameObject> o;
+            if (b.buildObject(list[i], "/objects/" + std::to_string(i), o, 0)) out.roots.push_back(std::move(o));
+        }
+        if (!b.error_) b.resolve(out.roots);
+    }
+    if (b.error_) {
+        out.roots.clear();
+        out.error = b.error_;
+    }
+    return out;
+}
+
+Built SceneBuilder::buildPrefab(const std::string& name) {
+    std::string file = prefabFile(name);
+    SceneBuilder b(file);
+    Built out;
+    LoadError err;
+    auto doc = parseContentFile(file, err);
+    if (!doc) {
+        out.error = err;
+        return out;
+    }
+    if (!doc->is_object() || !doc->contains("object")) {
+        b.fail("", "a prefab is an object with an \"object\" entry");
+    } else {
+        b.prefabStack_.push_back(name);
+        std::unique_ptr<GameObject> o;
+        if (b.buildObject((*doc)["object"], "/object", o, 0)) {
+            out.roots.push_back(std::move(o));
+            b.resolve(out.roots);
+        }
+    }
+    if (b.error_) {
+        out.roots.clear();
+        out.error = b.error_;
+    }
+    return out;
+}
+
+bool SceneBuilder::buildObject(const nlohmann::json& j, const std::string& ptr, std::unique_ptr<GameObject>& out,
+                               int depth) {
+    if (depth > kMaxDepth) return fail(ptr, "objects nested deeper than " + std::to_string(kMaxDepth));
+    if (!j.is_object()) return fail(ptr, std::string("expected an object entry, got ") + jsonKind(j));
+    for (auto& [key, v] : j.items())
+        if (!kObjectKeys.count(key)) return fail(ptr + "/" + key, "unknown key \"" + key + "\"");
+
+    if (j.contains("prefab")) {
+        if (!j["prefab"].is_string()) return fail(ptr + "/prefab", "expected a prefab name");
+        if (j.contains("children")) return fail(ptr + "/children", "a prefab instance cannot list children");
+        std::string name = j["prefab"].get<std::string>();
+        for (auto& p : prefabStack_)
+            if (p == name) return fail(ptr + "/prefab", "prefab \"" + name + "\" contains itself");
+        std::string file = prefabFile(name);
+        LoadError perr;
+        auto doc = parseContentFile(file, perr);
+        if (!doc) {
+            if (!error_) error_ = perr;
+            return false;
+        }
+        if (!doc->is_object() || !doc->contains("object")) {
+            if (!error_) error_ = LoadError{file, "/", "a prefab is an object with an \"object\" entry"};
+            return false;
+        }
+        // The prefab's own content: its file, and a fresh scope for its ids.
+        std::string outerFile = ctx_.file, outerScope = ctx_.scope;
+        ctx_.file = file;
+        ctx_.scope = outerScope + "/" + std::to_string(++scopeCounter_);
+        prefabStack_.push_back(name);
+        bool ok = buildObject((*doc)["object"], "/object", out, depth + 1);
+        prefabStack_.pop_back();
+        ctx_.file = outerFile;
+        ctx_.scope = outerScope;
+        if (!ok) return false;
+        return applyProperties(*out, j, ptr, true);
+    }
+
+    out = std::make_unique<GameObject>("GameObject");
+    if (!applyProperties(*out, j, ptr, false)) return false;
+    if (j.contains("children")) {
+        auto& kids = j["children"];
+        if (!kids.is_array()) return fail(ptr + "/children", std::string("expected a list, got ") + jsonKind(kids));
+        for (size_t i = 0; i < kids.size(); ++i) {
+            std::unique_ptr<GameObject> child;
+            if (!buildObject(kids[i], ptr + "/children/" + std::to_string(i), child, depth + 1)) return false;
+            child->transform_.parent_ = &out->transform_;
+            out->children_.push_back(std::move(child));
+        }
+    }
+    return true;
+}
+
+bool SceneBuilder::applyProperties(GameObject& o, const nlohmann::json& j, const std::string& ptr, bool prefabUse) {
+    auto readAs = [&](const char* key, auto& target) {
+        if (!j.contains(key)) return true;
+        ctx_.pointer = ptr + "/" + key;
+        using M = std::decay_t<decltype(target)>;
+        if (!Codec<M>::load(target, j[key], ctx_)) return fail(ctx_.pointer, ctx_.error);
+        return true;
+    };
+    std::string name = o.name_, tag = o.tag_, id;
+    int layer = o.layer_;
+    bool active = o.activeSelf_;
+    Vec3 pos = o.transform_.localPosition_, scl = o.transform_.localScale_;
+    Quat rot = o.transform_.localRotation_;
+    if (!readAs("name", name) || !readAs("tag", tag) || !readAs("layer", layer) || !readAs("active", active) ||
+        !readAs("position", pos) || !readAs("rotation", rot) || !readAs("scale", scl) || !readAs("id", id))
+        return false;
+    if (layer < 0 || layer > 31) return fail(ptr + "/layer", "layer must be 0 to 31");
+    o.name_ = name;
+    o.tag_ = tag;
+    o.layer_ = layer;
+    o.activeSelf_ = active;
+    o.transform_.localPosition_ = pos;
+    o.transform_.localRotation_ = rot;
+    o.transform_.localScale_ = scl;
+    o.transform_.markDirty();
+    if (!id.empty()) {
+        auto key = ctx_.scope + "#" + id;
+        if (ids_.count(key)) return fail(ptr + "/id", "id \"" + id + "\" is used twice");
+        ids_[key] = &o;
+    }
+    if (j.contains("components")) return applyComponents(o, j["components"], ptr + "/components", prefabUse);
+    return true;
+}
+
+bool SceneBuilder::applyComponents(GameObject& o, const nlohmann::json& list, const std::string& ptr, bool prefabUse) {
+    if (!list.is_array()) return fail(ptr, std::string("expected a list of components, got ") + jsonKind(list));
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::string cp = ptr + "/" + std::to_string(i);
+        auto& item = list[i];
+        if (!item.is_object()) return fail(cp, std::string("expected a component entry, got ") + jsonKind(item));
+        if (!item.contains("type") || !item["type"].is_string())
+            return fail(cp + "/type", "a component entry needs a \"type\" name");
+        std::string typeName = item["type"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::find(typeName);
+        if (!type) return fail(cp + "/type", "unknown component type \"" + typeName + "\"");
+        Behaviour* target = nullptr;
+        if (prefabUse)
+            for (auto& c : o.components_)
+                if (c->type_ == type) {
+                    target = c.get();
+                    break;
+                }
+        if (!target) target = o.attach(type->create(), *type, type->hooks);
+        if (!loadFields(*target, *type, item, cp)) return false;
+    }
+    return true;
+}
+
+bool SceneBuilder::loadFields(Behaviour& b, const TypeInfo& t, const nlohmann::json& j, const std::string& ptr) {
+    for (auto& [key, v] : j.items()) {
+        if (key == "type") continue;
+        std::string fp = ptr + "/" + key;
+        if (key == "enabled") {
+            if (!v.is_boolean()) return fail(fp, std::string("expected bool, got ") + jsonKind(v));
+            b.enabled_ = v.get<bool>();
+            continue;
+        }
+        const FieldInfo* f = t.field(key);
+        if (!f) return fail(fp, "unknown field \"" + key + "\" of " + t.name);
+        ctx_.pointer = fp;
+        ctx_.error.clear();
+        if (!f->load(b, v, ctx_)) return fail(ctx_.pointer, "field \"" + key + "\" of " + t.name + ": " + ctx_.error);
+    }
+    return true;
+}
+
+bool SceneBuilder::resolve(const std::vector<std::unique_ptr<GameObject>>& roots) {
+    for (auto& r : ctx_.refs) {
+        GameObject* target = nullptr;
+        std::string why;
+        if (r.target.rfind("prefab:", 0) == 0) {
+            LoadError perr;
+            target = Prefabs::get(r.target.substr(7), &perr);
+            if (!target) why = "prefab \"" + r.target.substr(7) + "\" cannot be loaded: " + perr.text();
+        } else if (!r.target.empty() && r.target[0] == '#') {
+            auto it = ids_.find(r.scope + r.target);
+            if (it != ids_.end()) target = it->second;
+            else why = "no object with id \"" + r.target.substr(1) + "\" here";
+        } else if (!r.target.empty() && r.target[0] == '/') {
+            std::string_view p(r.target);
+            p.remove_prefix(1);
+            size_t slash = p.find('/');
+            for (auto& root : roots)
+                if (root->name() == p.substr(0, slash)) {
+                    target = slash == std::string_view::npos ? root.get() : root->findChild(p.substr(slash + 1));
+                    if (target) break;
+                }
+            if (!target) why = "no object at " + r.target;
+        } else {
+            why = "a reference is \"/Path/To/Object\", \"#id\" or \"prefab:Name\", not \"" + r.target + "\"";
+        }
+        if (!target) return fail(r.pointer, "dangling reference: " + why);
+        std::string err;
+        if (!r.assign(target, err)) return fail(r.pointer, err);
+    }
+    return true;
+}
+
+namespace {
+struct PrefabCache {
+    std::map<std::string, std::unique_ptr<GameObject>> templates;
+    std::set<std::string> building;
+};
+PrefabCache& prefabCache() {
+    static PrefabCache c;
+    return c;
+}
+}  // namespace
+
+GameObject* Prefabs::get(const std::string& name, LoadError* error) {
+    auto& c = prefabCache();
+    if (auto it = c.templates.find(name); it != c.templates.end()) return it->second.get();
+    if (c.building.count(name)) {
+        if (error) *error = LoadError{SceneBuilder::prefabFile(name), "/", "prefab \"" + name + "\" refers to itself"};
+        return nullptr;
+    }
+    c.building.insert(name);
+    Built b = SceneBuilder::buildPrefab(name);
+    c.building.erase(name);
+    if (!b) {
+        if (error) *error = *b.error;
+        return nullptr;
+    }
+    GameObject* raw = b.roots.front().get();
+    c.templates[name] = std::move(b.roots.front());
+    return raw;
+}
+
+void Prefabs::clear() { prefabCache().templates.clear(); }
+
+namespace {
+
+std::unique_ptr<GameObject> cloneTree(const GameObject& src, CloneMap& map,
+                                      std::vector<std::pair<const Behaviour*, Behaviour*>>& comps) {
+    auto dst = std::make_unique<GameObject>(src.name());
+    dst->setTag(src.tag());
+    dst->setLayer(src.layer());
+    map.map[&src] = dst.get();
+    auto& st = src.transform();
+    dst->transform().setLocalPosition(st.localPosition());
+    dst->transform().setLocalRotation(st.localRotation());
+    dst->transform().setLocalScale(st.localScale());
+    for (auto& c : src.components()) {
+        const TypeInfo& type = *c->typeInfo();
+        Behaviour* raw = dst->addComponent(type);  // detached: no hooks run yet
+        raw->setEnabled(c->enabled());
+        map.map[c.get()] = raw;
+        comps.emplace_back(c.get(), raw);
+    }
+    for (auto& ch : src.children()) {
+        dst->adoptChild(cloneTree(*ch, map, comps));
+    }
+    if (!src.activeSelf()) dst->setActive(false);
+    return dst;
+}
+
+}  // namespace
+
+GameObject* instantiateMapped(const GameObject& original, const Vec3* position, const Quat* rotation,
+                              Transform* parent, CloneMap& map) {
+    std::vector<std::pair<const Behaviour*, Behaviour*>> comps;
+    auto copy = cloneTree(original, map, comps);
+    for (auto& [src, dst] : comps)
+        if (auto* t = src->typeInfo())
+            for (auto& f : t->fields) f.copy(*dst, *src, map);
+    Transform& t = copy->transform();
+    if (parent) {
+        // World placement relative to the parent, worked out before the copy wakes up.
+        Vec3 wp = position ? *position : t.localPosition();
+        Quat wr = rotation ? *rotation : t.localRotation();
+        if (position) t.setLocalPosition(parent->inverseTransformPoint(wp));
+        if (rotation) t.setLocalRotation(parent->rotation().inverse() * wr);
+        GameObject* raw = copy.get();
+        parent->gameObject().adoptChild(std::move(copy));
+        return raw;
+    }
+    if (position) t.setLocalPosition(*position);
+    if (rotation) t.setLocalRotation(*rotation);
+    return Engine::current().scene().adopt(std::move(copy));
+}
+
+GameObject* Instantiate(const GameObject& original, Transform* parent) {
+    CloneMap map;
+    return instantiateMapped(original, nullptr, nullptr, parent, map);
+}
+
+GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
+    CloneMap map;
+    return instantiateMapped(original, &position, &rotation, parent, map);
+}
+
+void Destroy(GameObject* object, float delay) { Engine::current().requestDestroy(object, delay); }
+void Destroy(Behaviour* component, float delay) { Engine::current().requestDestroy(component, delay); }
+
+GameObject* find(std::string_view pathOrName) {
+    auto& s = Engine::current().scene();
+    if (!pathOrName.empty() && pathOrName[0] == '/') return s.findPath(pathOrName);
+    return s.findActiveByName(pathOrName);
+}
+
+std::vector<GameObject*> findWithTag(std::string_view tag) { return Engine::current().scene().findWithTag(tag); }
+
+}  // namespace engine

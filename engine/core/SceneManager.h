@@ -1,0 +1,59 @@
+#pragma once
+// Scene changes. load() replaces the loaded scene at the end of the frame; loadAsync() reads and
+// parses the new scene in the background first and reports progress. The old scene's objects
+// are all destroyed (onDisable, onDestroy); static state stays. A scene file with a fault is
+// reported and the loaded scene stays.
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/SceneBuilder.h"
+
+namespace engine {
+
+class Engine;
+
+class AsyncLoad {
+public:
+    float progress() const { return progress_.load(); }  // 0 .. 1
+    bool isDone() const { return done_.load(); }
+    bool failed() const { return failed_.load(); }
+    const std::string& sceneName() const { return name_; }
+
+private:
+    friend class SceneManagerState;
+    friend class SceneManager;
+    std::string name_;
+    std::atomic<float> progress_{0};
+    std::atomic<bool> done_{false}, failed_{false};
+    std::future<std::optional<nlohmann::json>> parsed_;
+    LoadError error_;
+};
+
+class SceneManager {
+public:
+    static void load(const std::string& name);
+    static std::shared_ptr<AsyncLoad> loadAsync(const std::string& name);
+    static std::string activeSceneName();
+    // Load at once, outside the frame loop (start-up, tools, tests). Returns the error, if any.
+    static std::optional<LoadError> loadNow(const std::string& name);
+    static std::optional<LoadError> lastError();
+};
+
+class SceneManagerState {
+public:
+    void endOfFrame(Engine& e);  // apply a requested load
+    std::optional<LoadError> loadNow(Engine& e, const std::string& name);
+    std::string pending;
+    std::vector<std::shared_ptr<AsyncLoad>> async;
+    std::optional<LoadError> lastError;
+
+private:
+    std::optional<LoadError> install(Engine& e, const std::string& name, const nlohmann::json& doc,
+                                     const std::string& file);
+};
+
+}  // namespace engine

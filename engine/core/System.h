@@ -1,0 +1,21 @@
+#pragma once
+// An engine service with per-frame work (input, physics, audio, rendering, downloads). The
+// engine calls these at fixed points of the frame; see Engine::frame.
+
+namespace engine {
+
+class GameObject;
+
+class System {
+public:
+    virtual ~System() = default;
+    virtual void beginFrame() {}            // first thing in a frame: poll input, deliver results
+    virtual void fixedStep(float /*dt*/) {} // after every fixedUpdate: simulate, report contacts
+    virtual void lateFrame() {}             // after lateUpdate: animation, audio listener
+    virtual void render() {}                // draw the frame
+    virtual void endFrame() {}              // after destructions and any scene change
+    virtual void sceneChanged() {}          // a new scene has just been installed
+    virtual int order() const { return 0; } // lower runs first at each point
+};
+
+}  // namespace engine
