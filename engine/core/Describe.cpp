@@ -45,7 +45,7 @@ bool Codec<Color>::load(Color& v, const nlohmann::json& j, LoadContext& c) {
         return true;
     }
     float f[4] = {1, 1, 1, 1};
-    size_t n;
+    size_t n = 0;
     if (!loadFloats(f, 3, 4, n, j, c, what)) return false;
     v = {f[0], f[1], f[2], n == 4 ? f[3] : 1.0f};
     return true;

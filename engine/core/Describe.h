@@ -116,7 +116,7 @@ struct Codec<Vec2> : PlainCopy<Vec2> {
     static constexpr const char* name = "vec2";
     static bool load(Vec2& v, const nlohmann::json& j, LoadContext& c) {
         float f[2];
-        size_t n;
+        size_t n = 0;
         if (!loadFloats(f, 2, 2, n, j, c, name)) return false;
         v = {f[0], f[1]};
         return true;
@@ -129,7 +129,7 @@ struct Codec<Vec3> : PlainCopy<Vec3> {
     static constexpr const char* name = "vec3";
     static bool load(Vec3& v, const nlohmann::json& j, LoadContext& c) {
         float f[3];
-        size_t n;
+        size_t n = 0;
         if (!loadFloats(f, 3, 3, n, j, c, name)) return false;
         v = {f[0], f[1], f[2]};
         return true;
@@ -142,7 +142,7 @@ struct Codec<Quat> : PlainCopy<Quat> {
     static constexpr const char* name = "rotation";
     static bool load(Quat& v, const nlohmann::json& j, LoadContext& c) {
         float f[4];
-        size_t n;
+        size_t n = 0;
         if (!loadFloats(f, 3, 4, n, j, c, "rotation ([x,y,z] degrees or [x,y,z,w])")) return false;
         v = n == 3 ? Quat::euler({f[0], f[1], f[2]}) : Quat{f[0], f[1], f[2], f[3]}.normalized();
         return true;

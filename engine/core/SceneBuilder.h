@@ -25,7 +25,7 @@ struct LoadError {
     std::string file;
     std::string path;  // JSON pointer, or "line L, column C" for a parse error
     std::string message;
-    std::string text() const { return file + ": " + path + ": " + message; }
+    std::string text() const { return file + ": " + (path.empty() ? "" : path + ": ") + message; }
 };
 
 struct Built {

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds and runs every test: tools/test.sh [release|debug|asan] (default release).
+# Installs what is missing first, and gives the tests a virtual display when there is none,
+# so rendering tests run with Mesa's software renderer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset=${1:-release}
+
+bash tools/bootstrap.sh
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
+
+jobs=$(nproc 2>/dev/null || echo 2)
+run_ctest() { ctest --preset "$preset" -j "$jobs" "$@"; }
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  export LIBGL_ALWAYS_SOFTWARE=1
+  xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset "$preset" -j "$jobs"
+else
+  run_ctest
+fi
