@@ -1,13 +1,17 @@
 #include "app/GameTypes.h"
 
+#include "app/ScriptActions.h"
+#include "app/sandbox/SandboxCounter.h"
 #include "app/sandbox/SandboxLifecycle.h"
 #include "app/sandbox/SandboxListener.h"
 #include "app/sandbox/SandboxPinger.h"
 #include "engine/core/ScriptPlayer.h"
 
 void registerGameTypes() {
+    engine::registerType<SandboxCounter>("SandboxCounter");
     engine::registerType<SandboxLifecycle>("SandboxLifecycle");
     engine::registerType<SandboxPinger>("SandboxPinger");
     engine::registerType<SandboxListener>("SandboxListener");
     engine::registerCoreScriptActions();
+    registerAppScriptActions();
 }

@@ -16,6 +16,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/ScriptPlayer.h"
+#include "engine/net/NetSystem.h"
+#include "engine/store/Store.h"
 
 #ifndef SW_VERSION
 #define SW_VERSION "0.0.0"
@@ -49,6 +51,8 @@ int main(int argc, char** argv) {
 
     engine::Engine engine;
     registerGameTypes();
+    engine.addSystem<engine::NetSystem>();
+    engine::Store::get();  // open (or repair) the settings store before anything reads it
 
     std::unique_ptr<Display> display;
     if (!opt.headless) {
@@ -96,6 +100,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "steelwarden: screenshot not saved: %s\n", error.c_str());
     engine.applicationQuit();
     if (opt.printTree) printTree(engine, stdout);
+    engine::Store::closeGlobal();
 
     int status = 0;
     if (script) {

@@ -1,7 +1,8 @@
 # Project-wide helpers: warnings and sanitizers for our own targets, and test registration.
 
 add_library(sw_options INTERFACE)
-target_compile_options(sw_options INTERFACE -Wall -Wextra -Wpedantic -Werror)
+# -Wrestrict: g++ 12 reports false positives on string concatenation at -O3.
+target_compile_options(sw_options INTERFACE -Wall -Wextra -Wpedantic -Werror -Wno-restrict)
 if(SW_SANITIZE)
   target_compile_options(sw_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                               -fno-sanitize-recover=undefined)

@@ -22,6 +22,8 @@ Harness::Harness() {
     engine::Log::clear();
     dataDir_ = makeTempDir("sw-test-data");
     engine::Paths::setDataDir(dataDir_);
+    // Keep the user's own configuration out of every test.
+    setenv("XDG_CONFIG_HOME", (dataDir_ + "/config").c_str(), 1);
     engine_ = std::make_unique<engine::Engine>();
 }
 
