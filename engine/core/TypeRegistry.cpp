@@ -44,6 +44,17 @@ const TypeInfo* TypeRegistry::find(std::type_index type) {
 
 TypeInfo& TypeRegistry::add(TypeInfo info) {
     auto& r = reg();
+    // A type first met through addComponent<T>() has a bare entry under its compiler name; its
+    // registration takes that entry over, so components made earlier see the fields too.
+    if (auto bt = r.byType.find(info.type); bt != r.byType.end() && bt->second->name != info.name) {
+        auto old = r.byName.find(bt->second->name);
+        auto owned = std::move(old->second);
+        r.byName.erase(old);
+        *owned = std::move(info);
+        TypeInfo* raw = owned.get();
+        r.byName[raw->name] = std::move(owned);
+        return *raw;
+    }
     auto it = r.byName.find(info.name);
     if (it != r.byName.end()) {
         // Keep the address: components made earlier point at their entry.

@@ -285,3 +285,19 @@ TEST(Random, SameSeedSameSequence) {
 }
 
 }  // namespace
+
+namespace {
+struct LateNamed : engine::Behaviour {
+    int size = 1;
+    static void describe(engine::Describe<LateNamed>& d) { d.field("size", &LateNamed::size); }
+};
+}  // namespace
+
+TEST(TypeRegistry, RegisteringAfterFirstUseKeepsOneEntryWithTheFields) {
+    testing_support::Harness h;
+    auto* early = engine::GameObject::create("e")->addComponent<LateNamed>();
+    engine::registerType<LateNamed>("LateNamed");
+    EXPECT_EQ(early->typeInfo(), engine::TypeRegistry::find("LateNamed"));
+    EXPECT_NE(early->typeInfo()->field("size"), nullptr);
+    EXPECT_EQ(engine::TypeRegistry::find(typeid(LateNamed)), engine::TypeRegistry::find("LateNamed"));
+}
