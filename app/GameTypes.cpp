@@ -5,13 +5,17 @@
 #include "app/sandbox/SandboxLifecycle.h"
 #include "app/sandbox/SandboxListener.h"
 #include "app/sandbox/SandboxPinger.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/ScriptPlayer.h"
+#include "game/flow/SoundManager.h"
 
 void registerGameTypes() {
     engine::registerType<SandboxCounter>("SandboxCounter");
     engine::registerType<SandboxLifecycle>("SandboxLifecycle");
     engine::registerType<SandboxPinger>("SandboxPinger");
     engine::registerType<SandboxListener>("SandboxListener");
+    engine::registerAudioTypes();
+    engine::registerType<SoundManager>("SoundManager");
     engine::registerCoreScriptActions();
     registerAppScriptActions();
 }

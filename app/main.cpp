@@ -10,6 +10,7 @@
 #include "app/GameTypes.h"
 #include "app/Options.h"
 #include "app/TreePrinter.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     engine::Engine engine;
     registerGameTypes();
     engine.addSystem<engine::NetSystem>();
+    engine::installAudio(engine, !opt.headless);
     engine::Store::get();  // open (or repair) the settings store before anything reads it
 
     std::unique_ptr<Display> display;

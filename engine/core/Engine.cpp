@@ -61,7 +61,13 @@ Engine::~Engine() {
     scene_->destroyAll();
     scheduler_.clear();
     Prefabs::clear();
-    systems_.clear();
+    // Newest first, each out of the look-up table before it goes, so a system's destructor
+    // never finds one already destroyed.
+    while (!systems_.empty()) {
+        auto sys = std::move(systems_.back());
+        systems_.pop_back();
+        std::erase_if(systemsByType_, [&](auto& kv) { return kv.second == sys.get(); });
+    }
     current_ = nullptr;
 }
 

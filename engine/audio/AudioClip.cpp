@@ -1,0 +1,43 @@
+#include "engine/audio/AudioClip.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "engine/audio/OggDecoder.h"
+#include "engine/audio/WavDecoder.h"
+
+namespace engine {
+
+AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<int16_t> samples)
+    : name_(std::move(name)),
+      channels_(channels),
+      sampleRate_(sampleRate),
+      frames_(channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0),
+      samples_(std::move(samples)) {}
+
+std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + path;
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto clip = decode(path, bytes, error);
+    if (!clip) error = path + ": " + error;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::decode(const std::string& name, const std::vector<uint8_t>& bytes,
+                                             std::string& error) {
+    auto starts = [&](const char* magic) {
+        size_t n = std::strlen(magic);
+        return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
+    };
+    if (starts("RIFF")) return WavDecoder::decode(name, bytes, error);
+    if (starts("OggS")) return OggDecoder::decode(name, bytes, error);
+    error = bytes.empty() ? "empty file" : "neither a WAV nor an Ogg file";
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// Decoded sound: interleaved 16-bit frames (mono or stereo) at the file's own rate. Clips are
+// shared and immutable once made, so the mixer thread can read them without locks while the
+// main thread keeps them alive.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioClip {
+public:
+    AudioClip(std::string name, int channels, int sampleRate, std::vector<int16_t> samples);
+
+    // Reads a WAV or Ogg Vorbis file (told apart by its first bytes, not its name). On failure
+    // returns null and says why in `error`.
+    static std::shared_ptr<AudioClip> load(const std::string& path, std::string& error);
+    static std::shared_ptr<AudioClip> decode(const std::string& name, const std::vector<uint8_t>& bytes,
+                                             std::string& error);
+
+    const std::string& name() const { return name_; }
+    int channels() const { return channels_; }
+    int sampleRate() const { return sampleRate_; }
+    int64_t frames() const { return frames_; }
+    double length() const { return sampleRate_ > 0 ? static_cast<double>(frames_) / sampleRate_ : 0.0; }
+    const int16_t* data() const { return samples_.data(); }
+
+private:
+    std::string name_;
+    int channels_;
+    int sampleRate_;
+    int64_t frames_;
+    std::vector<int16_t> samples_;
+};
+
+}  // namespace engine

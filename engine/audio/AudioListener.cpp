@@ -1,0 +1,13 @@
+#include "engine/audio/AudioListener.h"
+
+#include "engine/audio/AudioSystem.h"
+
+namespace engine {
+
+void AudioListener::onEnable() { AudioSystem::get().listenerEnabled(this, true); }
+
+void AudioListener::onDisable() {
+    if (auto* a = AudioSystem::find()) a->listenerEnabled(this, false);
+}
+
+}  // namespace engine
