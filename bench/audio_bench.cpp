@@ -43,3 +43,5 @@ void BM_Mix32Voices10ms(benchmark::State& state) {
 BENCHMARK(BM_Mix32Voices10ms)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
