@@ -198,15 +198,14 @@ void Engine::destroyNow(GameObject* o) {
         return;
     }
     // Leave the hierarchy's activity first (onDisable, routines stop), then onDestroy everywhere.
-    o->pendingDestroy_ = true;
-    o->propagateActivity();
     std::vector<GameObject*> all;
     auto collect = [&](auto& self, GameObject* g) -> void {
         all.push_back(g);
-        g->pendingDestroy_ = true;
+        g->pendingDestroy_ = true;  // marked first, so every onDisable can tell destruction from hiding
         for (auto& ch : g->children_) self(self, ch.get());
     };
     collect(collect, o);
+    o->propagateActivity();
     for (GameObject* g : all)
         for (auto& c : g->components_) {
             if (c->destroying_) continue;

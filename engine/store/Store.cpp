@@ -1,5 +1,8 @@
 #include "engine/store/Store.h"
 
+#include <chrono>
+#include <thread>
+
 #include <sqlite3.h>
 
 #include <climits>
@@ -17,6 +20,7 @@ namespace {
 // Long enough to ride out a second copy of the game checkpointing; short enough that a stuck
 // lock shows up as a logged failed write instead of a frozen game.
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kOpenRetryMs = 10;
 
 // SQLite binds a null pointer as SQL NULL, which would turn an empty key or text into a missing one.
 const char* dataOf(std::string_view text) {
@@ -54,7 +58,15 @@ struct Store::Statements {
 };
 
 Store::Store(std::string path) : path_(std::move(path)) {
-    if (openFile()) return;
+    // Another copy of the game may be creating or switching the file to WAL at this moment; some
+    // of those locks answer busy at once instead of waiting, so opening is retried for as long
+    // as a write would wait.
+    for (int waited = 0;; waited += kOpenRetryMs) {
+        if (openFile()) return;
+        int rc = db_ ? (sqlite3_errcode(db_) & 0xff) : SQLITE_CANTOPEN;
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= kBusyTimeoutMs) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kOpenRetryMs));
+    }
     // Only a file that is plainly not a settings database is moved aside. A lock held by another
     // copy of the game or a passing I/O error says nothing about the file, and moving a good
     // file aside would cost the player their progress.
@@ -245,7 +257,8 @@ bool Store::write(std::string_view key, Bind bind) {
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    if (rc == SQLITE_DONE) return true;
+    // In memory the value is kept for this run, but it is not durable: say so.
+    if (rc == SQLITE_DONE) return !inMemory_;
     log("settings store: cannot write " + quoted(key) + ": " + sqlite3_errmsg(db_));
     return false;
 }

@@ -26,7 +26,9 @@ void put32(Bytes& b, uint32_t v) {
     put16(b, v & 0xffff);
     put16(b, v >> 16);
 }
-void putTag(Bytes& b, const char* t) { b.insert(b.end(), t, t + 4); }
+void putTag(Bytes& b, const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
+}
 
 struct WavSpec {
     uint16_t format = 1;

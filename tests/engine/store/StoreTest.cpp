@@ -326,7 +326,7 @@ TEST_F(StoreTest, AStoreThatCannotBeCreatedLivesInMemoryForTheRun) {
     EXPECT_TRUE(store.inMemory());
     EXPECT_TRUE(engine::Log::contains("in memory"));
     EXPECT_EQ(store.getFloat("fxValue", 0.8f), 0.8f);
-    EXPECT_TRUE(store.setInt("coins", 5));
+    EXPECT_FALSE(store.setInt("coins", 5)) << "kept for the run, but not durable, and the write says so";
     EXPECT_EQ(store.getInt("coins"), 5);
 }
 
