@@ -2,6 +2,7 @@
 // The seam between the game's loop and the window: a build with rendering opens a window and
 // installs its systems; headless runs need none of it.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,12 @@ public:
     virtual bool pumpEvents() = 0;  // false once the window was closed
     virtual bool saveScreenshot(const std::string& file, std::string& error) = 0;
     virtual void waitForNextFrame() {}  // frame-rate cap
+
+    // Every polled window event (an SDL_Event*), for the input module.
+    std::function<void(const void* sdlEvent)> eventSink;
+    // True when the window goes to the background (minimised, hidden, app paused), false on
+    // return; pumpEvents blocks in between, so audio should fall silent here.
+    std::function<void(bool background)> backgroundSink;
 };
 
 // Opens the window and adds the rendering systems to the engine; null with `error` when there

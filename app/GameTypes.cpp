@@ -7,7 +7,10 @@
 #include "app/sandbox/SandboxPinger.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/ScriptPlayer.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/UiSystem.h"
 #include "game/flow/SoundManager.h"
+#include "kits/joystick/VirtualJoystick.h"
 
 void registerGameTypes() {
     engine::registerType<SandboxCounter>("SandboxCounter");
@@ -16,6 +19,9 @@ void registerGameTypes() {
     engine::registerType<SandboxListener>("SandboxListener");
     engine::registerAudioTypes();
     engine::registerType<SoundManager>("SoundManager");
+    engine::registerInputTypes();
+    engine::registerUiTypes();
+    kits::registerJoystickTypes();
     engine::registerCoreScriptActions();
     registerAppScriptActions();
 }

@@ -11,14 +11,18 @@
 #include "app/Options.h"
 #include "app/TreePrinter.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/ScriptPlayer.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/net/NetSystem.h"
 #include "engine/store/Store.h"
+#include "engine/ui/UiSystem.h"
 
 #ifndef SW_VERSION
 #define SW_VERSION "0.0.0"
@@ -63,6 +67,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "steelwarden: cannot open a window: %s\n(try --headless)\n", error.c_str());
             return 2;
         }
+    }
+
+    engine::installInput(engine, !opt.headless);  // windowed runs open the gamepads too
+    engine::installUi(engine);
+    if (display) {
+        display->eventSink = [](const void* e) { engine::Input::handleSdlEvent(e); };
+        display->backgroundSink = [](bool background) {
+            if (auto* audio = engine::AudioSystem::find()) audio->setPaused(background);
+        };
     }
 
     engine::ScriptPlayer* script = nullptr;

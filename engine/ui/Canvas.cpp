@@ -1,0 +1,44 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Screen.h"
+
+namespace engine {
+
+void Canvas::describe(Describe<Canvas>& d) {
+    d.field("referenceResolution", &Canvas::referenceResolution).field("match", &Canvas::match);
+    d.field("sortOrder", &Canvas::sortOrder);
+}
+
+void Canvas::onEnable() {
+    sequence_ = ++counter_;
+    enabled_.push_back(this);
+}
+
+void Canvas::onDisable() {
+    std::erase(enabled_, this);
+}
+
+float Canvas::scale() const {
+    float rw = std::max(1.0f, referenceResolution.x), rh = std::max(1.0f, referenceResolution.y);
+    float lw = std::log2(Screen::width() / rw), lh = std::log2(Screen::height() / rh);
+    return std::exp2(lerp(lw, lh, clamp01(match)));
+}
+
+Vec2 Canvas::size() const {
+    float s = scale();
+    return {Screen::width() / s, Screen::height() / s};
+}
+
+std::vector<Canvas*> Canvas::drawOrder() {
+    std::vector<Canvas*> out = enabled_;
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+        return a->sequence_ < b->sequence_;
+    });
+    return out;
+}
+
+}  // namespace engine

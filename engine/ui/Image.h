@@ -1,0 +1,36 @@
+#pragma once
+// A coloured, optionally textured rectangle that can be drawn partly filled: a health bar
+// (horizontal), a gauge (vertical) or a countdown ring (radial, around the centre).
+//   fillOrigin, horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top;
+//               radial: 0 bottom, 1 right, 2 top, 3 left.
+
+#include <string>
+
+#include "engine/ui/UiGraphic.h"
+
+namespace engine {
+
+enum class FillMethod { None, Horizontal, Vertical, Radial };
+
+template <>
+struct Codec<FillMethod> : PlainCopy<FillMethod> {
+    static constexpr const char* name = "fill method";
+    static bool load(FillMethod& v, const nlohmann::json& j, LoadContext& c);
+    static nlohmann::json save(const FillMethod& v);
+};
+
+class Image : public UiGraphic {
+  public:
+    std::string sprite;  // image file in the content folder; empty: plain colour
+    FillMethod fillMethod = FillMethod::None;
+    int fillOrigin = 0;
+    float fillAmount = 1;
+    bool clockwise = true;  // radial fill direction as seen on screen
+
+    static void describe(Describe<Image>& d);
+    void draw(UiDrawList& list, const UiScreenRect& r, float scale) override;
+
+    void setFillAmount(float f) { fillAmount = clamp01(f); }
+};
+
+}  // namespace engine

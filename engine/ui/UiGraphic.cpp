@@ -1,0 +1,9 @@
+#include "engine/ui/UiGraphic.h"
+
+namespace engine {
+
+void UiGraphic::describe(Describe<UiGraphic>& d) {
+    d.field("color", &UiGraphic::color).field("raycastTarget", &UiGraphic::raycastTarget);
+}
+
+}  // namespace engine

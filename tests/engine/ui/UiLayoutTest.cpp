@@ -1,0 +1,186 @@
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toast.h"
+#include "engine/ui/UiRect.h"
+#include "tests/engine/ui/UiFixture.h"
+
+using ui_test::UiFixture;
+
+namespace {
+
+// Top-right badge with a centred child, a full-width bottom strip; the canvas follows the height.
+std::string anchoredScene() {
+    return R"({"objects": [{"name": "HUD", "components": [{"type": "Canvas", "match": 1}], "children": [
+        {"name": "Badge", "components": [)" +
+           ui_test::rect("[1, 0]", "[1, 0]", "[200, 100]", "[-20, 20]") + R"(, {"type": "Image"}],
+         "children": [{"name": "Dot", "components": [{"type": "UiRect", "size": [50, 50]}, {"type": "Image"}]}]},
+        {"name": "Strip", "components": [{"type": "UiRect", "anchorMin": [0, 1], "anchorMax": [1, 1],
+                                          "pivot": [0.5, 1], "size": [0, 80]}, {"type": "Image"}]},
+        {"name": "Label", "components": [{"type": "UiRect"}, {"type": "Text", "text": "not a target"}]}]}]})";
+}
+
+TEST_F(UiFixture, HitTestingFollowsAnchorsAtEveryScreenSize) {
+    ASSERT_EQ(loadScene(anchoredScene()), "");
+    struct Case {
+        int w, h;
+        engine::Vec2 point;
+        const char* hit;  // nullptr: nothing
+    };
+    const Case cases[] = {
+        // 1280x720: one canvas unit per pixel. Badge x 1060..1260, y 20..120.
+        {1280, 720, {1250, 30}, "Badge"},
+        {1280, 720, {1160, 70}, "Dot"},
+        {1280, 720, {1270, 30}, nullptr},
+        {1280, 720, {5, 715}, "Strip"},
+        {1280, 720, {5, 630}, nullptr},
+        {1280, 720, {640, 360}, nullptr},  // texts do not catch fingers
+        // 2340x1080 (a tall phone): 1.5 pixels per unit, canvas 1560 units wide. Badge x 2010..2310.
+        {2340, 1080, {2300, 40}, "Badge"},
+        {2340, 1080, {2160, 105}, "Dot"},
+        {2340, 1080, {1250, 30}, nullptr},
+        {2340, 1080, {2330, 1075}, "Strip"},
+        {2340, 1080, {5, 955}, nullptr},
+    };
+    for (const Case& c : cases) {
+        engine::Screen::set(c.w, c.h);
+        h.step();
+        engine::GameObject* hit = ui->hitTest(c.point);
+        std::string got = hit ? hit->name() : "nothing";
+        EXPECT_EQ(got, c.hit ? c.hit : "nothing")
+            << c.w << "x" << c.h << " at " << c.point.x << "," << c.point.y;
+    }
+}
+
+TEST(CanvasScale, BlendsWidthAndHeightRatios) {
+    testing_support::Harness h;
+    engine::registerUiTypes();
+    auto* o = engine::GameObject::create("C");
+    auto* c = o->addComponent<engine::Canvas>();
+    engine::Screen::set(2560, 720);  // twice as wide, as tall
+    c->match = 0;
+    EXPECT_FLOAT_EQ(c->scale(), 2);
+    c->match = 1;
+    EXPECT_FLOAT_EQ(c->scale(), 1);
+    c->match = 0.5f;
+    EXPECT_NEAR(c->scale(), std::sqrt(2.0f), 1e-5);
+    engine::Screen::set(1280, 720);
+}
+
+double area(const engine::UiDrawList& list) {
+    double a = 0;
+    auto& v = list.vertices();
+    for (size_t i = 0; i + 2 < v.size(); i += 3)
+        a += std::fabs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) -
+                       (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) /
+             2;
+    return a;
+}
+
+struct Bounds {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+};
+Bounds bounds(const engine::UiDrawList& list) {
+    Bounds b;
+    for (auto& v : list.vertices()) {
+        b.x0 = std::min(b.x0, v.x), b.y0 = std::min(b.y0, v.y);
+        b.x1 = std::max(b.x1, v.x), b.y1 = std::max(b.y1, v.y);
+    }
+    return b;
+}
+
+TEST(ImageFill, GeometryCoversTheFilledPartFromItsOrigin) {
+    struct Case {
+        engine::FillMethod method;
+        int origin;
+        bool clockwise;
+        float amount;
+        double area;  // of a 200x100 rect at (100, 50)
+        Bounds box;
+    };
+    using F = engine::FillMethod;
+    const Case cases[] = {
+        {F::None, 0, true, 0.5f, 20000, {100, 50, 300, 150}},
+        {F::Horizontal, 0, true, 0.5f, 10000, {100, 50, 200, 150}},
+        {F::Horizontal, 1, true, 0.25f, 5000, {250, 50, 300, 150}},
+        {F::Vertical, 0, true, 0.5f, 10000, {100, 100, 300, 150}},  // from the bottom
+        {F::Vertical, 1, true, 0.3f, 6000, {100, 50, 300, 80}},
+        {F::Radial, 0, true, 0.5f, 10000, {100, 50, 200, 150}},   // from the bottom, clockwise: the left half
+        {F::Radial, 0, false, 0.5f, 10000, {200, 50, 300, 150}},  // anticlockwise: the right half
+        {F::Radial, 2, true, 0.25f, 5000, {200, 50, 300, 100}},   // from the top, a quarter: top-right
+        {F::Radial, 1, true, 0.125f, 3750, {200, 100, 300, 150}},  // from the right, 45 degrees: past the
+                                                                   // corner
+        {F::Radial, 3, true, 1.0f, 20000, {100, 50, 300, 150}},
+        {F::Horizontal, 0, true, 0.0f, 0, {}},
+    };
+    for (const Case& c : cases) {
+        engine::Image img;
+        img.fillMethod = c.method;
+        img.fillOrigin = c.origin;
+        img.clockwise = c.clockwise;
+        img.fillAmount = c.amount;
+        engine::UiDrawList list;
+        img.draw(list, {100, 50, 200, 100}, 1);
+        std::string what = std::to_string(static_cast<int>(c.method)) + "/" + std::to_string(c.origin) + "/" +
+                           std::to_string(c.amount);
+        EXPECT_NEAR(area(list), c.area, 1e-2) << what;
+        if (c.area == 0) {
+            EXPECT_TRUE(list.vertices().empty()) << what;
+            continue;
+        }
+        Bounds b = bounds(list);
+        EXPECT_NEAR(b.x0, c.box.x0, 1e-3) << what;
+        EXPECT_NEAR(b.y0, c.box.y0, 1e-3) << what;
+        EXPECT_NEAR(b.x1, c.box.x1, 1e-3) << what;
+        EXPECT_NEAR(b.y1, c.box.y1, 1e-3) << what;
+    }
+}
+
+TEST(ImageFill, HorizontalFillCropsTheTextureRatherThanSquashingIt) {
+    engine::Image img;
+    img.fillMethod = engine::FillMethod::Horizontal;
+    img.fillAmount = 0.5f;
+    engine::UiDrawList list;
+    img.draw(list, {0, 0, 100, 10}, 1);
+    float maxU = 0;
+    for (auto& v : list.vertices()) maxU = std::max(maxU, v.u);
+    EXPECT_FLOAT_EQ(maxU, 0.5f);
+}
+
+TEST_F(UiFixture, TextIsDrawnFromAFontAtlasWithinItsRectangle) {
+    ASSERT_EQ(loadScene(R"({"objects": [{"name": "HUD", "components": [{"type": "Canvas"}], "children": [
+        {"name": "L", "components": [{"type": "UiRect", "size": [600, 100]},
+          {"type": "Text", "text": "Level 1", "fontSize": 40, "outlineWidth": 2}]}]}]})"),
+              "");
+    h.step();
+    const auto& list = ui->drawList();
+    ASSERT_FALSE(list.runs().empty()) << "no font found";
+    ASSERT_NE(list.runs()[0].bitmap, nullptr);
+    Bounds b = bounds(list);
+    EXPECT_GT(b.x0, 340);  // centred in x 340..940, y 310..410
+    EXPECT_LT(b.x1, 940);
+    EXPECT_GT(b.y0, 310);
+    EXPECT_LT(b.y1, 410);
+    // Seven glyphs less the space, each drawn once for the text and eight times for the outline.
+    EXPECT_EQ(list.vertices().size(), 6u * 6u * 9u);
+}
+
+TEST_F(UiFixture, ToastShowsForAboutTwoSecondsThenTheNextOne) {
+    engine::Toast::show("No Video is Available, Please Try Later.");
+    engine::Toast::show("second");
+    EXPECT_TRUE(engine::Log::contains("toast: No Video is Available"));
+    h.runFor(1.9);
+    ASSERT_NE(engine::Toast::current(), nullptr);
+    EXPECT_EQ(*engine::Toast::current(), "No Video is Available, Please Try Later.");
+    EXPECT_FALSE(ui->drawList().vertices().empty());
+    h.runFor(0.2);
+    ASSERT_NE(engine::Toast::current(), nullptr);
+    EXPECT_EQ(*engine::Toast::current(), "second");
+    h.runFor(2.1);
+    EXPECT_EQ(engine::Toast::current(), nullptr);
+}
+
+}  // namespace
