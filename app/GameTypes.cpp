@@ -8,6 +8,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/ScriptPlayer.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/UiSystem.h"
 #include "game/flow/SoundManager.h"
 #include "kits/joystick/VirtualJoystick.h"
@@ -19,6 +20,7 @@ void registerGameTypes() {
     engine::registerType<SandboxListener>("SandboxListener");
     engine::registerAudioTypes();
     engine::registerType<SoundManager>("SoundManager");
+    engine::registerPhysicsTypes();
     engine::registerInputTypes();
     engine::registerUiTypes();
     kits::registerJoystickTypes();

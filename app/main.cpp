@@ -21,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/net/NetSystem.h"
+#include "engine/physics/Physics.h"
 #include "engine/store/Store.h"
 #include "engine/ui/UiSystem.h"
 
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     engine::Engine engine;
     registerGameTypes();
     engine.addSystem<engine::NetSystem>();
+    engine::addPhysics(engine);
     engine::installAudio(engine, !opt.headless);
     engine::Store::get();  // open (or repair) the settings store before anything reads it
 
