@@ -1,6 +1,84 @@
 #include "app/Display.h"
 
-std::unique_ptr<Display> openDisplay(engine::Engine&, const Options&, std::string& error) {
-    error = "this build has no window support yet; run with --headless";
-    return nullptr;
+#include <chrono>
+#include <thread>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/ScriptPlayer.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/SdlWindow.h"
+
+namespace {
+
+class SdlDisplay : public Display {
+public:
+    SdlDisplay(std::unique_ptr<engine::SdlWindow> window, engine::RenderSystem& render, int fpsCap)
+        : window_(std::move(window)), render_(render), fpsCap_(fpsCap) {
+        next_ = Clock::now();
+    }
+
+    bool pumpEvents() override {
+        auto events = window_->poll(eventSink);
+        if (events.quit) return false;
+        if (!window_->inBackground()) return true;
+        // In the background the loop stands still: no frames, no GL calls, until the window
+        // is back or the game is closed.
+        render_.setSuspended(true);
+        if (backgroundSink) backgroundSink(true);
+        while (window_->inBackground()) {
+            events = window_->wait(250, eventSink);
+            if (events.quit) return false;
+        }
+        std::string error;
+        if (window_->restoreContext(error) && render_.backend()) render_.backend()->contextLost();
+        render_.setSuspended(false);
+        if (backgroundSink) backgroundSink(false);
+        next_ = Clock::now();
+        return true;
+    }
+
+    bool saveScreenshot(const std::string& file, std::string& error) override {
+        return render_.saveScreenshot(file, error);
+    }
+
+    void waitForNextFrame() override {
+        if (fpsCap_ <= 0) return;
+        next_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fpsCap_));
+        auto now = Clock::now();
+        if (next_ > now) std::this_thread::sleep_until(next_);
+        else next_ = now;  // late: start counting again rather than rush to catch up
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::unique_ptr<engine::SdlWindow> window_;
+    engine::RenderSystem& render_;
+    int fpsCap_;
+    Clock::time_point next_;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> openDisplay(engine::Engine& engine, const Options& options, std::string& error) {
+    engine::WindowOptions wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.fullscreen = options.fullscreen;
+    auto window = engine::SdlWindow::open(wo, error);
+    if (!window) return nullptr;
+    engine::registerRenderTypes();
+    auto* windowPtr = window.get();
+    auto& render = engine.addSystem<engine::RenderSystem>(std::make_unique<engine::GlBackend>());
+    render.setPresenter([windowPtr] { windowPtr->swap(); });
+    engine::ScriptPlayer::addAction("screenshot", 1, [](const engine::ScriptStep& s) -> std::string {
+        std::string err;
+        auto* rs = engine::RenderSystem::current();
+        if (rs && rs->saveScreenshot(s.args[0], err)) return {};
+        if (!rs) err = "no window";
+        return "screenshot " + s.args[0] + " not saved: " + err;
+    });
+    return std::make_unique<SdlDisplay>(std::move(window), render, options.fpsCap);
 }

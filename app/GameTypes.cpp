@@ -8,7 +8,9 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/ScriptPlayer.h"
 #include "engine/input/InputSystem.h"
+#include "engine/media/MoviePlayer.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/ui/UiSystem.h"
 #include "game/flow/SoundManager.h"
 #include "kits/joystick/VirtualJoystick.h"
@@ -21,6 +23,8 @@ void registerGameTypes() {
     engine::registerAudioTypes();
     engine::registerType<SoundManager>("SoundManager");
     engine::registerPhysicsTypes();
+    engine::registerRenderTypes();
+    engine::registerType<engine::MoviePlayer>("MoviePlayer");
     engine::registerInputTypes();
     engine::registerUiTypes();
     kits::registerJoystickTypes();

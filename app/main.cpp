@@ -22,6 +22,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/net/NetSystem.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/store/Store.h"
 #include "engine/ui/UiSystem.h"
 
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "steelwarden: cannot open a window: %s\n(try --headless)\n", error.c_str());
             return 2;
         }
+    } else {
+        engine.addSystem<engine::RenderSystem>();  // cameras and screen rays work; nothing is drawn
     }
 
     engine::installInput(engine, !opt.headless);  // windowed runs open the gamepads too
@@ -100,8 +103,11 @@ int main(int argc, char** argv) {
     for (long frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
         double dt = opt.dt;
         if (display) {
+            auto beforeEvents = Clock::now();
             if (!display->pumpEvents()) break;
             auto now = Clock::now();
+            // pumpEvents blocks while the window is in the background: that time is not play.
+            if (now - beforeEvents > std::chrono::milliseconds(250)) last += now - beforeEvents;
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
         }

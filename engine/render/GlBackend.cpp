@@ -1,0 +1,835 @@
+#include "engine/render/GlBackend.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/ShaderHeader.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+namespace {
+
+// GPU names whose owners (a Mesh, a Texture) died; deleted at the next frame, on the GL thread.
+// Generations are unique across backends and context losses: meshes and textures outlive a
+// backend (primitives are process-wide), and a name from another context is not ours to use.
+std::atomic<uint64_t> gGenerations{0};
+
+struct DeleteQueue {
+    std::mutex mutex;
+    uint64_t generation = ++gGenerations;
+    std::vector<GLuint> buffers, arrays, textures;
+};
+
+struct GlMesh : GpuHandle {
+    std::weak_ptr<DeleteQueue> queue;
+    uint64_t generation = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    ~GlMesh() override {
+        auto q = queue.lock();
+        if (!q) return;
+        std::lock_guard lock(q->mutex);
+        if (q->generation != generation) return;  // the context that held them is gone
+        q->arrays.push_back(vao);
+        q->buffers.push_back(vbo);
+        q->buffers.push_back(ibo);
+    }
+};
+
+struct GlTexture : GpuHandle {
+    std::weak_ptr<DeleteQueue> queue;
+    uint64_t generation = 0;
+    GLuint name = 0;
+    ~GlTexture() override {
+        auto q = queue.lock();
+        if (!q) return;
+        std::lock_guard lock(q->mutex);
+        if (q->generation == generation) q->textures.push_back(name);
+    }
+};
+
+const char* kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aM0;
+layout(location = 4) in vec4 aM1;
+layout(location = 5) in vec4 aM2;
+layout(location = 6) in vec4 aM3;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec2 uTiling;
+out vec3 vRel;
+out vec2 vUv;
+void main() {
+    vec4 w = mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0);
+    vRel = w.xyz - uCamPos;
+    vUv = aUv * uTiling;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// Shared by meshes and sprites: hemisphere ambient, sun with shadow, fog.
+const char* kLightingFs = R"(
+uniform vec3 uCamPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbEquator;
+uniform vec3 uAmbGround;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+uniform sampler2DShadow uShadow;
+uniform mat4 uLightViewProj;
+uniform int uShadowOn;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+float fogAmount(float d) {
+    if (uFogMode == 1) return clamp((d - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
+    if (uFogMode == 2) { float k = uFogParams.z * d; return 1.0 - exp(-k * k); }
+    return 0.0;
+}
+float sunVisible(vec3 world, vec3 n) {
+    // Offsetting along the normal keeps lit faces from shadowing themselves.
+    vec4 p = uLightViewProj * vec4(world + n * (uShadowTexel * 1.5), 1.0);
+    vec3 c = p.xyz / p.w * 0.5 + 0.5;
+    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    float o = 0.5 / float(textureSize(uShadow, 0).x);
+    float z = c.z - 0.0008;
+    return 0.25 * (texture(uShadow, vec3(c.xy + vec2(-o, -o), z)) + texture(uShadow, vec3(c.xy + vec2(o, -o), z)) +
+                   texture(uShadow, vec3(c.xy + vec2(-o, o), z)) + texture(uShadow, vec3(c.xy + vec2(o, o), z)));
+}
+vec3 ambientFor(vec3 n) {
+    return n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
+}
+)";
+
+const char* kMeshFs = R"(
+in vec3 vRel;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec3 uEmissive;
+uniform sampler2D uTex;
+uniform int uLit;
+uniform int uReceive;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec4 base = uColor * texture(uTex, vUv);
+    vec3 c = base.rgb;
+    if (uLit == 1) {
+        // Face normals from screen-space derivatives: every triangle shades flat.
+        vec3 n = normalize(cross(dFdy(vRel), dFdx(vRel)));
+        float ndl = max(dot(n, -uSunDir), 0.0);
+        float sun = 1.0;
+        if (uShadowOn == 1 && uReceive == 1 && ndl > 0.0)
+            sun = mix(1.0 - uShadowStrength, 1.0, sunVisible(vRel + uCamPos, n));
+        c = base.rgb * (ambientFor(n) + uSunColor * (ndl * sun));
+    }
+    c += uEmissive;
+    c = mix(c, uFogColor, fogAmount(length(vRel)));
+    oColor = vec4(c, base.a);
+}
+)";
+
+const char* kDepthVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 aM0;
+layout(location = 4) in vec4 aM1;
+layout(location = 5) in vec4 aM2;
+layout(location = 6) in vec4 aM3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0)); }
+)";
+
+const char* kDepthFs = R"(
+layout(location = 0) out vec4 oColor;
+void main() { oColor = vec4(1.0); }
+)";
+
+const char* kSkyVs = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform int uMode;
+uniform vec4 uTop;
+uniform vec4 uHorizon;
+uniform vec4 uBottom;
+uniform float uSharpness;
+uniform sampler2D uTex;
+uniform vec4 uTint;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    if (uMode == 1) {
+        float u = atan(d.x, d.z) / 6.2831853 + 0.5;
+        float v = 0.5 - asin(clamp(d.y, -1.0, 1.0)) / 3.1415927;
+        oColor = vec4((uTint * texture(uTex, vec2(u, v))).rgb, 1.0);
+        return;
+    }
+    float h = d.y;
+    vec4 c = h >= 0.0 ? mix(uHorizon, uTop, 1.0 - pow(1.0 - h, uSharpness))
+                      : mix(uHorizon, uBottom, 1.0 - pow(1.0 + h, uSharpness));
+    oColor = vec4(c.rgb, 1.0);
+}
+)";
+
+const char* kSpriteVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+out vec2 vUv;
+out vec4 vColor;
+out float vDist;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vDist = length(aPos - uCamPos);
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kSpriteFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vDist;
+uniform sampler2D uTex;
+uniform int uAdditive;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec4 c = vColor * texture(uTex, vUv);
+    float f = fogAmount(vDist);
+    // Fog hides an additive glow by dimming it; a covering sprite takes the fog colour.
+    if (uAdditive == 1) oColor = vec4(c.rgb * c.a * (1.0 - f), 1.0);
+    else oColor = vec4(mix(c.rgb, uFogColor, f), c.a);
+}
+)";
+
+const char* k2dVs = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* k2dFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = vColor * texture(uTex, vUv); }
+)";
+
+struct Program {
+    GLuint id = 0;
+    std::vector<std::pair<std::string, GLint>> cache;
+    GLint loc(const char* name) {
+        for (auto& [n, l] : cache)
+            if (n == name) return l;
+        GLint l = glGetUniformLocation(id, name);
+        cache.emplace_back(name, l);
+        return l;
+    }
+};
+
+GLuint compile(GLenum type, const std::string& body, const char* what) {
+    std::string src = std::string(shaderHeader()) + body;
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        glGetShaderInfoLog(s, sizeof info, nullptr, info);
+        log(std::string("render: the ") + what + " shader does not compile: " + info);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool link(Program& p, const std::string& vs, const std::string& fs, const char* what) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, what), f = compile(GL_FRAGMENT_SHADER, fs, what);
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        if (f) glDeleteShader(f);
+        return false;
+    }
+    p.id = glCreateProgram();
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    glLinkProgram(p.id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        glGetProgramInfoLog(p.id, sizeof info, nullptr, info);
+        log(std::string("render: the ") + what + " shaders do not link: " + info);
+        glDeleteProgram(p.id);
+        p.id = 0;
+        return false;
+    }
+    p.cache.clear();
+    return true;
+}
+
+void setColor3(GLint l, Color c) { glUniform3f(l, c.r, c.g, c.b); }
+void setColor4(GLint l, Color c) { glUniform4f(l, c.r, c.g, c.b, c.a); }
+
+}  // namespace
+
+struct GlBackend::State {
+    std::shared_ptr<DeleteQueue> queue = std::make_shared<DeleteQueue>();
+    bool ready = false, broken = false;
+    Program mesh, depth, sky, sprite, overlay;  // shader programs
+    GLuint emptyVao = 0, instanceVbo = 0, spriteVao = 0, spriteVbo = 0, overlayVao = 0, overlayVbo = 0;
+    GLuint white = 0;
+    GLuint samplerRepeat = 0, samplerRepeatNearest = 0, samplerClamp = 0, samplerClampNearest = 0, samplerShadow = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int width = 0, height = 0;
+    bool haveFrame = false;
+    GLint maxTexture = 4096;
+    size_t instanceCapacity = 0, spriteCapacity = 0, overlayCapacity = 0;
+    bool warnedBigTexture = false;
+
+    bool init();
+    void drain();
+    void ensureTarget(int w, int h);
+    void ensureShadow(int size);
+    GLuint texture(const Texture* t);
+    GlMesh* upload(const Mesh& m);
+    void bindInstances(uint32_t first);
+    void drawShadow(const RenderFrame& f);
+    void drawView(const RenderFrame& f, const ViewPass& v);
+    void drawMeshes(const RenderFrame& f, const ViewPass& v, const std::vector<MeshBatch>& list);
+    void drawSky(const RenderFrame& f, const ViewPass& v);
+    void drawSprites(const RenderFrame& f, const ViewPass& v);
+    void drawOverlay(const RenderFrame& f);
+    void setLighting(Program& p, const RenderFrame& f, const ViewPass& v);
+    void reset();
+};
+
+bool GlBackend::State::init() {
+    if (ready) return true;
+    if (broken) return false;
+    bool ok = link(mesh, kMeshVs, std::string(kLightingFs) + kMeshFs, "mesh") &&
+              link(depth, kDepthVs, kDepthFs, "shadow") && link(sky, kSkyVs, kSkyFs, "sky") &&
+              link(sprite, kSpriteVs, std::string(kLightingFs) + kSpriteFs, "sprite") &&
+              link(overlay, k2dVs, k2dFs, "overlay");
+    if (!ok) {
+        broken = true;
+        log("render: drawing is off for this run");
+        return false;
+    }
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    glGenVertexArrays(1, &emptyVao);
+    glGenBuffers(1, &instanceVbo);
+
+    auto sampler = [](GLenum minF, GLenum magF, GLenum wrap) {
+        GLuint s;
+        glGenSamplers(1, &s);
+        glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minF));
+        glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magF));
+        glSamplerParameteri(s, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
+        glSamplerParameteri(s, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
+        return s;
+    };
+    samplerRepeat = sampler(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT);
+    samplerRepeatNearest = sampler(GL_NEAREST, GL_NEAREST, GL_REPEAT);
+    samplerClamp = sampler(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
+    samplerClampNearest = sampler(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
+    samplerShadow = sampler(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(samplerShadow, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(samplerShadow, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+
+    uint8_t px[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glGenerateMipmap(GL_TEXTURE_2D);
+
+    // Sprites and overlay: one streaming buffer each, attributes fixed once.
+    glGenVertexArrays(1, &spriteVao);
+    glGenBuffers(1, &spriteVbo);
+    glBindVertexArray(spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+    auto stride = static_cast<GLsizei>(sizeof(BillboardVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BillboardVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BillboardVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BillboardVertex, color)));
+
+    glGenVertexArrays(1, &overlayVao);
+    glGenBuffers(1, &overlayVbo);
+    glBindVertexArray(overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+    stride = static_cast<GLsizei>(sizeof(Vertex2D));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glBindVertexArray(0);
+    ready = true;
+    return true;
+}
+
+void GlBackend::State::reset() {
+    // The names died with the old context; forget them without deleting.
+    {
+        std::lock_guard lock(queue->mutex);
+        queue->generation = ++gGenerations;
+        queue->buffers.clear();
+        queue->arrays.clear();
+        queue->textures.clear();
+    }
+    mesh = depth = sky = sprite = overlay = Program{};
+    emptyVao = instanceVbo = spriteVao = spriteVbo = overlayVao = overlayVbo = white = 0;
+    samplerRepeat = samplerRepeatNearest = samplerClamp = samplerClampNearest = samplerShadow = 0;
+    shadowFbo = shadowTex = sceneFbo = sceneColor = sceneDepth = 0;
+    shadowSize = width = height = 0;
+    instanceCapacity = spriteCapacity = overlayCapacity = 0;
+    haveFrame = false;
+    ready = false;
+}
+
+void GlBackend::State::drain() {
+    std::lock_guard lock(queue->mutex);
+    if (!queue->buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(queue->buffers.size()), queue->buffers.data());
+    if (!queue->arrays.empty()) glDeleteVertexArrays(static_cast<GLsizei>(queue->arrays.size()), queue->arrays.data());
+    if (!queue->textures.empty()) glDeleteTextures(static_cast<GLsizei>(queue->textures.size()), queue->textures.data());
+    queue->buffers.clear();
+    queue->arrays.clear();
+    queue->textures.clear();
+}
+
+void GlBackend::State::ensureTarget(int w, int h) {
+    if (sceneFbo && w == width && h == height) return;
+    if (sceneFbo) {
+        glDeleteFramebuffers(1, &sceneFbo);
+        glDeleteRenderbuffers(1, &sceneColor);
+        glDeleteRenderbuffers(1, &sceneDepth);
+    }
+    width = w;
+    height = h;
+    haveFrame = false;
+    glGenFramebuffers(1, &sceneFbo);
+    glGenRenderbuffers(1, &sceneColor);
+    glGenRenderbuffers(1, &sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        log("render: the offscreen target of " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
+}
+
+void GlBackend::State::ensureShadow(int size) {
+    if (shadowTex && size == shadowSize) return;
+    if (shadowTex) {
+        glDeleteTextures(1, &shadowTex);
+        glDeleteFramebuffers(1, &shadowFbo);
+    }
+    shadowSize = size;
+    glGenTextures(1, &shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log("render: the shadow map is incomplete");
+}
+
+GLuint GlBackend::State::texture(const Texture* t) {
+    if (!t) return white;
+    if (t->width() > maxTexture || t->height() > maxTexture) {
+        if (!warnedBigTexture) {
+            warnedBigTexture = true;
+            log("render: a " + std::to_string(t->width()) + "x" + std::to_string(t->height()) +
+                " texture exceeds this GPU's limit of " + std::to_string(maxTexture) + "; showing the placeholder");
+        }
+        t = Texture::placeholder().get();
+    }
+    auto& slot = t->gpu();
+    auto* h = dynamic_cast<GlTexture*>(slot.get());
+    {
+        std::lock_guard lock(queue->mutex);
+        if (h && h->generation == queue->generation) return h->name;
+    }
+    auto fresh = std::make_unique<GlTexture>();
+    fresh->queue = queue;
+    fresh->generation = queue->generation;
+    glGenTextures(1, &fresh->name);
+    glBindTexture(GL_TEXTURE_2D, fresh->name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    GLuint name = fresh->name;
+    slot = std::move(fresh);
+    return name;
+}
+
+GlMesh* GlBackend::State::upload(const Mesh& m) {
+    auto& slot = m.gpu();
+    auto* h = dynamic_cast<GlMesh*>(slot.get());
+    {
+        std::lock_guard lock(queue->mutex);
+        if (h && h->generation == queue->generation) return h;
+    }
+    auto fresh = std::make_unique<GlMesh>();
+    fresh->queue = queue;
+    fresh->generation = queue->generation;
+    glGenVertexArrays(1, &fresh->vao);
+    glGenBuffers(1, &fresh->vbo);
+    glGenBuffers(1, &fresh->ibo);
+    glBindVertexArray(fresh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, fresh->vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(),
+                 GL_STATIC_DRAW);
+    auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh->ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                 m.indices.data(), GL_STATIC_DRAW);
+    for (GLuint i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(3 + i);
+        glVertexAttribDivisor(3 + i, 1);
+    }
+    glBindVertexArray(0);
+    auto* out = fresh.get();
+    slot = std::move(fresh);
+    return out;
+}
+
+void GlBackend::State::bindInstances(uint32_t first) {
+    // ES 3.0 has no base-instance draws, so the per-instance attributes are re-pointed instead.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    size_t base = static_cast<size_t>(first) * sizeof(Mat4);
+    for (GLuint i = 0; i < 4; ++i)
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4), reinterpret_cast<void*>(base + i * 16));
+}
+
+void GlBackend::State::setLighting(Program& p, const RenderFrame& f, const ViewPass& v) {
+    glUniform3f(p.loc("uCamPos"), v.cameraPosition.x, v.cameraPosition.y, v.cameraPosition.z);
+    glUniform3f(p.loc("uSunDir"), f.sunDirection.x, f.sunDirection.y, f.sunDirection.z);
+    setColor3(p.loc("uSunColor"), f.sunColor);
+    setColor3(p.loc("uAmbSky"), f.ambientSky);
+    setColor3(p.loc("uAmbEquator"), f.ambientEquator);
+    setColor3(p.loc("uAmbGround"), f.ambientGround);
+    glUniform1i(p.loc("uFogMode"), f.fogMode);
+    setColor3(p.loc("uFogColor"), f.fogColor);
+    glUniform3f(p.loc("uFogParams"), f.fogStart, f.fogEnd, f.fogDensity);
+    glUniform1i(p.loc("uShadowOn"), f.shadow.enabled ? 1 : 0);
+    glUniform1f(p.loc("uShadowStrength"), f.shadow.strength);
+    glUniformMatrix4fv(p.loc("uLightViewProj"), 1, GL_FALSE, f.shadow.lightViewProjection.m);
+    // World size of one shadow texel: the ortho projection spans 2 / m00 metres across.
+    float m00 = Vec3{f.shadow.lightViewProjection.at(0, 0), f.shadow.lightViewProjection.at(0, 1),
+                     f.shadow.lightViewProjection.at(0, 2)}.length();
+    glUniform1f(p.loc("uShadowTexel"), m00 > 0 ? 2.0f / m00 / static_cast<float>(std::max(1, shadowSize)) : 0.0f);
+    glUniform1i(p.loc("uShadow"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glBindSampler(1, samplerShadow);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlBackend::State::drawShadow(const RenderFrame& f) {
+    ensureShadow(f.shadow.enabled ? f.shadow.resolution : 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!f.shadow.enabled || f.shadow.casters.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Both faces: thin and open models still shadow; the slope offset keeps acne away.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(depth.id);
+    glUniformMatrix4fv(depth.loc("uViewProj"), 1, GL_FALSE, f.shadow.lightViewProjection.m);
+    for (auto& b : f.shadow.casters) {
+        GlMesh* gm = upload(*b.mesh);
+        glBindVertexArray(gm->vao);
+        bindInstances(b.firstInstance);
+        auto& sm = b.mesh->submeshes[b.submesh];
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<size_t>(sm.firstIndex) * 4),
+                                static_cast<GLsizei>(b.instanceCount));
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlBackend::State::drawMeshes(const RenderFrame& f, const ViewPass& v, const std::vector<MeshBatch>& list) {
+    if (list.empty()) return;
+    glUseProgram(mesh.id);
+    Mat4 vp = v.projection * v.view;
+    glUniformMatrix4fv(mesh.loc("uViewProj"), 1, GL_FALSE, vp.m);
+    setLighting(mesh, f, v);
+    glUniform1i(mesh.loc("uTex"), 0);
+    for (auto& b : list) {
+        const Material& m = *b.material;
+        GlMesh* gm = upload(*b.mesh);
+        setColor4(mesh.loc("uColor"), m.color);
+        setColor3(mesh.loc("uEmissive"), m.emissive);
+        glUniform1i(mesh.loc("uLit"), m.lit() ? 1 : 0);
+        glUniform1i(mesh.loc("uReceive"), b.receiveShadows ? 1 : 0);
+        glUniform2f(mesh.loc("uTiling"), m.tiling.x, m.tiling.y);
+        const Texture* tex = m.texture.get();
+        glBindTexture(GL_TEXTURE_2D, texture(tex));
+        glBindSampler(0, tex && !tex->linear ? samplerRepeatNearest : samplerRepeat);
+        if (m.transparent) {
+            glEnable(GL_BLEND);
+            if (m.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        glBindVertexArray(gm->vao);
+        bindInstances(b.firstInstance);
+        auto& sm = b.mesh->submeshes[b.submesh];
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<size_t>(sm.firstIndex) * 4),
+                                static_cast<GLsizei>(b.instanceCount));
+    }
+    glDisable(GL_BLEND);
+}
+
+void GlBackend::State::drawSky(const RenderFrame& f, const ViewPass& v) {
+    const Material* m = f.sky;
+    if (!m || v.clearFlags != 0) return;
+    glUseProgram(sky.id);
+    Mat4 inv = (v.projection * v.view).inverse();
+    glUniformMatrix4fv(sky.loc("uInvViewProj"), 1, GL_FALSE, inv.m);
+    bool textured = m->shader == Material::Shader::SkyTexture;
+    glUniform1i(sky.loc("uMode"), textured ? 1 : 0);
+    setColor4(sky.loc("uTop"), m->skyTop);
+    setColor4(sky.loc("uHorizon"), m->skyHorizon);
+    setColor4(sky.loc("uBottom"), m->skyBottom);
+    glUniform1f(sky.loc("uSharpness"), std::max(0.05f, m->horizonSharpness));
+    setColor4(sky.loc("uTint"), m->color);
+    glUniform1i(sky.loc("uTex"), 0);
+    glBindTexture(GL_TEXTURE_2D, texture(textured ? m->texture.get() : nullptr));
+    glBindSampler(0, samplerRepeat);
+    // Drawn after the opaque scene at the far plane, so only uncovered pixels pay for it.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void GlBackend::State::drawSprites(const RenderFrame& f, const ViewPass& v) {
+    if (v.billboards.empty()) return;
+    glUseProgram(sprite.id);
+    Mat4 vp = v.projection * v.view;
+    glUniformMatrix4fv(sprite.loc("uViewProj"), 1, GL_FALSE, vp.m);
+    setLighting(sprite, f, v);
+    glUniform1i(sprite.loc("uTex"), 0);
+    glBindVertexArray(spriteVao);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    for (auto& b : v.billboards) {
+        glUniform1i(sprite.loc("uAdditive"), b.additive ? 1 : 0);
+        if (b.additive) glBlendFunc(GL_ONE, GL_ONE);
+        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindTexture(GL_TEXTURE_2D, texture(b.texture));
+        glBindSampler(0, samplerClamp);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlBackend::State::drawView(const RenderFrame& f, const ViewPass& v) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    int glY = height - v.y - v.height;  // GL counts rows from the bottom
+    glViewport(v.x, glY, v.width, v.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(v.x, glY, v.width, v.height);
+    glDepthMask(GL_TRUE);
+    if (v.clearFlags == 2) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+        Color c = v.clearFlags == 0 && f.sky ? f.sky->skyHorizon : v.background;
+        glClearColor(c.r, c.g, c.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // our meshes wind clockwise seen from the front
+    drawMeshes(f, v, v.opaque);
+    drawSky(f, v);
+    glDepthMask(GL_FALSE);
+    drawMeshes(f, v, v.transparent);
+    glDepthMask(GL_TRUE);
+    drawSprites(f, v);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlBackend::State::drawOverlay(const RenderFrame& f) {
+    const auto& o = f.overlay;
+    if (o.batches.empty()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(overlay.id);
+    glUniform2f(overlay.loc("uScreen"), static_cast<float>(f.width), static_cast<float>(f.height));
+    glUniform1i(overlay.loc("uTex"), 0);
+    glBindVertexArray(overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+    size_t bytes = o.vertices.size() * sizeof(Vertex2D);
+    if (bytes > overlayCapacity) {
+        overlayCapacity = std::max(bytes, overlayCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), o.vertices.data());
+    for (auto& b : o.batches) {
+        if (b.clipped) {
+            if (b.clipW <= 0 || b.clipH <= 0) continue;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(b.clipX, height - b.clipY - b.clipH, b.clipW, b.clipH);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, texture(b.texture));
+        glBindSampler(0, b.texture && !b.texture->linear ? samplerClampNearest : samplerClamp);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+}
+
+GlBackend::GlBackend() : s_(std::make_unique<State>()) {}
+
+GlBackend::~GlBackend() {
+    // The context may already be gone at exit; the handles left in meshes and textures only
+    // queue names, and the queue dies here with the backend.
+}
+
+void GlBackend::contextLost() { s_->reset(); }
+
+std::string GlBackend::rendererName() const {
+    const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return r ? r : "";
+}
+
+void GlBackend::finish() { glFinish(); }
+
+void GlBackend::draw(const RenderFrame& f) {
+    State& s = *s_;
+    if (!s.init()) return;
+    s.drain();
+    s.ensureTarget(std::max(1, f.width), std::max(1, f.height));
+
+    glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
+    size_t bytes = f.instances.size() * sizeof(Mat4);
+    if (bytes > s.instanceCapacity) {
+        s.instanceCapacity = std::max(bytes, s.instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instanceCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.instances.data());
+    glBindBuffer(GL_ARRAY_BUFFER, s.spriteVbo);
+    bytes = f.billboards.size() * sizeof(BillboardVertex);
+    if (bytes > s.spriteCapacity) {
+        s.spriteCapacity = std::max(bytes, s.spriteCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.spriteCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.billboards.data());
+
+    s.drawShadow(f);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+    if (f.views.empty()) {
+        // No camera: a black screen rather than last frame's leftovers.
+        glViewport(0, 0, s.width, s.height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (auto& v : f.views) s.drawView(f, v);
+    s.drawOverlay(f);
+    glBindVertexArray(0);
+    s.haveFrame = true;
+
+    if (presentToWindow) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+}
+
+bool GlBackend::readPixels(int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) {
+    State& s = *s_;
+    if (!s.haveFrame) {
+        error = "no frame has been drawn yet";
+        return false;
+    }
+    width = s.width;
+    height = s.height;
+    std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL's rows start at the bottom; images start at the top.
+    rgba.resize(raw.size());
+    size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) std::memcpy(&rgba[y * row], &raw[(height - 1 - y) * row], row);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// The OpenGL backend: draws RenderFrames with OpenGL 3.3 core, using only what OpenGL ES 3.0
+// also has. The scene is drawn into an offscreen target that is then copied to the window, so
+// the last frame can be read back at any time (screenshots) and hidden windows still render.
+// Every GL call of the engine lives in GlBackend.cpp. Needs a current context; construct it
+// after the window made one.
+
+#include <memory>
+#include <string>
+
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class GlBackend : public RenderBackend {
+public:
+    GlBackend();
+    ~GlBackend() override;
+
+    void draw(const RenderFrame& frame) override;
+    bool readPixels(int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) override;
+    void contextLost() override;
+
+    // Draw into the offscreen target only (tests and benchmarks read it back).
+    bool presentToWindow = true;
+    std::string rendererName() const;  // GL_RENDERER
+    void finish();                     // wait until the GPU has drawn everything (measurements)
+
+    struct State;
+
+private:
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#include "engine/render/Light.h"
+
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+void Light::onEnable() {
+    if (auto* rs = RenderSystem::current()) rs->add(this);
+}
+
+void Light::onDisable() {
+    if (auto* rs = RenderSystem::current()) rs->remove(this);
+}
+
+void Light::describe(Describe<Light>& d) {
+    d.field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("shadows", &Light::shadows)
+        .field("shadowStrength", &Light::shadowStrength)
+        .field("shadowDistance", &Light::shadowDistance)
+        .field("shadowResolution", &Light::shadowResolution);
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// Triangle meshes in memory: the procedural primitives (box, sphere, capsule, cylinder, plane)
+// and composite models from content (content/models/NAME.model.json, parts of primitives, each
+// part on a material slot). Faces do not share vertices, so every face shades flat.
+//
+// Winding: seen from the front, a triangle's corners run clockwise (cross(b - a, c - a) points
+// out of the face).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/GpuHandle.h"
+
+namespace engine {
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+};
+
+class Mesh {
+public:
+    struct Submesh {
+        uint32_t firstIndex = 0, indexCount = 0;  // drawn with the renderer's material of the same slot
+    };
+
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<Submesh> submeshes;  // at least one once built
+
+    // Procedural primitives, centred on the origin, one unit across (the usual sizes). Each call
+    // builds a new mesh; find() hands out shared ones, which batch together.
+    static std::shared_ptr<Mesh> box();                          // 1 x 1 x 1
+    static std::shared_ptr<Mesh> plane();                        // 10 x 10 in x/z, facing +y
+    static std::shared_ptr<Mesh> sphere(int segments = 12, int rings = 8);  // diameter 1
+    static std::shared_ptr<Mesh> cylinder(int segments = 12);    // diameter 1, height 2
+    static std::shared_ptr<Mesh> capsule(int segments = 12, int rings = 6); // diameter 1, height 2
+    // A primitive by name ("Box", "Plane", "Sphere", "Cylinder", "Capsule") or a content model.
+    // Unknown names and faulty model files are logged once and give null.
+    static std::shared_ptr<Mesh> find(const std::string& name);
+    // Parse a model document; on a fault returns null and says where in `error`.
+    static std::shared_ptr<Mesh> fromModelJson(const std::string& text, std::string& error);
+
+    void addTriangle(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c);
+    void addQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d);  // corners clockwise seen from the front
+    void closeSubmesh();  // the indices added since the last call become one submesh
+    void append(const Mesh& part, const Mat4& transform, bool newSubmesh);
+    void computeBounds();
+
+    Vec3 boundsMin, boundsMax;  // local axis-aligned bounds
+    Vec3 boundsCentre() const { return (boundsMin + boundsMax) * 0.5f; }
+    float boundsRadius() const { return (boundsMax - boundsMin).length() * 0.5f; }
+    size_t triangleCount() const { return indices.size() / 3; }
+
+    // For the graphics backend only.
+    std::unique_ptr<GpuHandle>& gpu() const { return gpu_; }
+
+private:
+    mutable std::unique_ptr<GpuHandle> gpu_;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+// What draws a RenderFrame on a GPU. The render system builds frames; a backend executes
+// them. The OpenGL one is GlBackend.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct RenderFrame;
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual void draw(const RenderFrame& frame) = 0;
+    // The last drawn frame, rows from the top, RGBA8. False with `error` when there is none.
+    virtual bool readPixels(int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) = 0;
+    // The context was lost or remade: every GPU object is gone and is made again on next use.
+    virtual void contextLost() = 0;
+};
+
+}  // namespace engine

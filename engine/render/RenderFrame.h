@@ -1,0 +1,74 @@
+#pragma once
+// One frame's drawing, as plain data: what the render system decided (cameras, visible
+// batches, lights, sky, fog, particles, the overlay) and what a backend executes. Tests read
+// it without a GPU.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Draw2D.h"
+
+namespace engine {
+
+class Material;
+class Mesh;
+class Texture;
+
+struct MeshBatch {
+    const Mesh* mesh = nullptr;
+    uint32_t submesh = 0;
+    const Material* material = nullptr;
+    uint32_t firstInstance = 0, instanceCount = 0;  // into RenderFrame::instances
+    bool receiveShadows = true;
+};
+
+struct BillboardVertex {
+    Vec3 position;  // world
+    Vec2 uv;
+    Color color;
+};
+
+struct BillboardBatch {
+    const Texture* texture = nullptr;
+    bool additive = false;
+    uint32_t first = 0, count = 0;  // vertices into RenderFrame::billboards, 6 per quad
+};
+
+struct ViewPass {
+    Mat4 view, projection;
+    Vec3 cameraPosition;
+    int x = 0, y = 0, width = 1, height = 1;  // pixels, origin top-left
+    int clearFlags = 0;                        // Camera::ClearFlags
+    Color background;
+    std::vector<MeshBatch> opaque;
+    std::vector<MeshBatch> transparent;  // back to front
+    std::vector<BillboardBatch> billboards;
+};
+
+struct ShadowPass {
+    bool enabled = false;
+    Mat4 lightViewProjection;
+    int resolution = 2048;
+    float strength = 0.75f;
+    std::vector<MeshBatch> casters;
+};
+
+struct RenderFrame {
+    int width = 1, height = 1;
+    Vec3 sunDirection{0, -1, 0};  // the way the light travels
+    Color sunColor{0, 0, 0, 1};   // colour times intensity; black without a sun
+    Color ambientSky, ambientEquator, ambientGround;
+    int fogMode = 0;              // RenderSettings::FogMode
+    Color fogColor;
+    float fogStart = 0, fogEnd = 1, fogDensity = 0;
+    const Material* sky = nullptr;
+    ShadowPass shadow;
+    std::vector<ViewPass> views;  // in drawing order
+    std::vector<Mat4> instances;
+    std::vector<BillboardVertex> billboards;
+    Draw2D::Frame overlay;
+    size_t drawnRenderers = 0, culledRenderers = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,372 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineTracer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderSettings.h"
+
+namespace engine {
+namespace {
+
+template <class T>
+void addOnce(std::vector<T*>& list, T* item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+template <class T>
+void removeKeepingOrder(std::vector<T*>& list, T* item) {
+    std::erase(list, item);
+}
+
+// The six planes of a view-projection's frustum, each (n, d) with n.p + d >= 0 inside.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        auto row = [&](int r) { return Vec4{m.at(r, 0), m.at(r, 1), m.at(r, 2), m.at(r, 3)}; };
+        Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        auto add = [](Vec4 a, Vec4 b, float s) { return Vec4{a.x + s * b.x, a.y + s * b.y, a.z + s * b.z, a.w + s * b.w}; };
+        planes[0] = add(r3, r0, 1);
+        planes[1] = add(r3, r0, -1);
+        planes[2] = add(r3, r1, 1);
+        planes[3] = add(r3, r1, -1);
+        planes[4] = add(r3, r2, 1);
+        planes[5] = add(r3, r2, -1);
+        for (auto& p : planes) {
+            float l = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+            if (l > 0) p = {p.x / l, p.y / l, p.z / l, p.w / l};
+        }
+    }
+    bool sees(Vec3 c, float r) const {
+        for (auto& p : planes)
+            if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return false;
+        return true;
+    }
+};
+
+struct WorldBounds {
+    Vec3 centre;
+    float radius;
+};
+
+WorldBounds boundsOf(const Mesh& mesh, const Mat4& m) {
+    float sx = m.transformVector({1, 0, 0}).length(), sy = m.transformVector({0, 1, 0}).length(),
+          sz = m.transformVector({0, 0, 1}).length();
+    return {m.transformPoint(mesh.boundsCentre()), mesh.boundsRadius() * std::max({sx, sy, sz})};
+}
+
+struct BatchKey {
+    const Mesh* mesh;
+    uint32_t submesh;
+    const Material* material;
+    bool receiveShadows;
+    bool operator==(const BatchKey&) const = default;
+};
+struct BatchKeyHash {
+    size_t operator()(const BatchKey& k) const {
+        size_t h = std::hash<const void*>()(k.mesh);
+        h = h * 31 + k.submesh;
+        h = h * 31 + std::hash<const void*>()(k.material);
+        return h * 2 + k.receiveShadows;
+    }
+};
+
+// Groups instances by mesh, submesh and material, then writes them out as instanced batches.
+class Batcher {
+public:
+    void add(const BatchKey& key, const Mat4& m) {
+        auto [it, fresh] = index_.try_emplace(key, groups_.size());
+        if (fresh) groups_.push_back({key, {}});
+        groups_[it->second].matrices.push_back(m);
+    }
+    void emit(RenderFrame& f, std::vector<MeshBatch>& out) {
+        for (auto& g : groups_) {
+            MeshBatch b;
+            b.mesh = g.key.mesh;
+            b.submesh = g.key.submesh;
+            b.material = g.key.material;
+            b.receiveShadows = g.key.receiveShadows;
+            b.firstInstance = static_cast<uint32_t>(f.instances.size());
+            b.instanceCount = static_cast<uint32_t>(g.matrices.size());
+            f.instances.insert(f.instances.end(), g.matrices.begin(), g.matrices.end());
+            out.push_back(b);
+        }
+    }
+
+private:
+    struct Group {
+        BatchKey key;
+        std::vector<Mat4> matrices;
+    };
+    std::unordered_map<BatchKey, size_t, BatchKeyHash> index_;
+    std::vector<Group> groups_;
+};
+
+bool coversScreen(const Camera& c) {
+    return c.clearFlags != Camera::kClearDepthOnly && c.viewportPosition.x <= 0 && c.viewportPosition.y <= 0 &&
+           c.viewportPosition.x + c.viewportSize.x >= 1 && c.viewportPosition.y + c.viewportSize.y >= 1;
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {
+    Draw2D::setAccepting(true);
+}
+
+RenderSystem::~RenderSystem() { Draw2D::setAccepting(false); }
+
+RenderSystem* RenderSystem::current() {
+    Engine* e = Engine::tryCurrent();
+    return e ? e->system<RenderSystem>() : nullptr;
+}
+
+void RenderSystem::sceneChanged() { RenderSettings::reset(); }
+
+void RenderSystem::add(Camera* c) { addOnce(cameras_, c); }
+void RenderSystem::remove(Camera* c) { removeKeepingOrder(cameras_, c); }
+void RenderSystem::add(MeshRenderer* r) { addOnce(renderers_, r); }
+void RenderSystem::remove(MeshRenderer* r) { removeKeepingOrder(renderers_, r); }
+void RenderSystem::add(Light* l) { addOnce(lights_, l); }
+void RenderSystem::remove(Light* l) { removeKeepingOrder(lights_, l); }
+void RenderSystem::add(ParticleEmitter* e) { addOnce(emitters_, e); }
+void RenderSystem::remove(ParticleEmitter* e) { removeKeepingOrder(emitters_, e); }
+void RenderSystem::add(LineTracer* t) { addOnce(tracers_, t); }
+void RenderSystem::remove(LineTracer* t) { removeKeepingOrder(tracers_, t); }
+
+Camera* RenderSystem::mainCamera() const {
+    Camera* best = nullptr;
+    for (Camera* c : cameras_)
+        if (!best || c->depth > best->depth) best = c;
+    return best;
+}
+
+void RenderSystem::render() {
+    if (suspended_) {
+        Draw2D::take();
+        return;
+    }
+    if (!backend_ && !recordFrames) {
+        Draw2D::take();
+        return;
+    }
+    buildFrame(frame_);
+    if (!backend_) return;
+    backend_->draw(frame_);
+    if (present_) present_();
+}
+
+void RenderSystem::buildFrame(RenderFrame& f) {
+    f = RenderFrame{};
+    f.width = Screen::width();
+    f.height = Screen::height();
+    f.overlay = Draw2D::take();
+    f.ambientSky = RenderSettings::ambientSkyColor();
+    f.ambientEquator = RenderSettings::ambientEquatorColor();
+    f.ambientGround = RenderSettings::ambientGroundColor();
+    f.fogMode = static_cast<int>(RenderSettings::fogMode());
+    f.fogColor = RenderSettings::fogColor();
+    f.fogStart = RenderSettings::fogStart();
+    f.fogEnd = RenderSettings::fogEnd();
+    f.fogDensity = RenderSettings::fogDensity();
+    auto sky = RenderSettings::skybox();
+    f.sky = sky && sky->isSky() ? sky.get() : nullptr;
+
+    const Light* sun = lights_.empty() ? nullptr : lights_.front();
+    if (sun) {
+        f.sunDirection = sun->transform().forward().normalized();
+        float k = std::max(0.0f, sun->intensity);
+        f.sunColor = {sun->color.r * k, sun->color.g * k, sun->color.b * k, 1};
+    }
+
+    // Draw from the top camera down until one covers the whole screen; what lies under it
+    // would be painted over anyway.
+    std::vector<Camera*> order(cameras_);
+    std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth > b->depth; });
+    std::vector<Camera*> drawn;
+    for (Camera* c : order) {
+        drawn.push_back(c);
+        if (coversScreen(*c)) break;
+    }
+    std::reverse(drawn.begin(), drawn.end());
+    if (!drawn.empty() && sun && sun->shadows && sun->intensity > 0) buildShadow(f, *drawn.back(), *sun);
+    for (Camera* c : drawn) buildView(f, *c);
+}
+
+void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
+    ViewPass v;
+    v.view = cam.viewMatrix();
+    v.projection = cam.projectionMatrix();
+    v.cameraPosition = cam.transform().position();
+    auto r = cam.pixelRect();
+    v.x = static_cast<int>(r.x);
+    v.y = static_cast<int>(r.y);
+    v.width = static_cast<int>(r.w);
+    v.height = static_cast<int>(r.h);
+    v.clearFlags = cam.clearFlags;
+    v.background = cam.backgroundColor;
+    Frustum frustum(v.projection * v.view);
+
+    Batcher opaque;
+    struct Sorted {
+        float distance;
+        MeshBatch batch;
+        Mat4 matrix;
+    };
+    std::vector<Sorted> transparent;
+    for (MeshRenderer* mr : renderers_) {
+        const Mesh* mesh = mr->meshData().get();
+        if (!mesh || mesh->submeshes.empty() || mr->sharedMaterials().empty()) continue;
+        const Mat4& m = mr->transform().localToWorld();
+        WorldBounds b = boundsOf(*mesh, m);
+        if (!frustum.sees(b.centre, b.radius)) {
+            ++f.culledRenderers;
+            continue;
+        }
+        ++f.drawnRenderers;
+        for (uint32_t s = 0; s < mesh->submeshes.size(); ++s) {
+            if (mesh->submeshes[s].indexCount == 0) continue;
+            const Material* mat = mr->materialFor(s);
+            if (!mat || mat->isSky()) continue;
+            if (mat->transparent) {
+                MeshBatch batch{mesh, s, mat, 0, 1, mr->receiveShadows};
+                transparent.push_back({distance(b.centre, v.cameraPosition), batch, m});
+            } else {
+                opaque.add({mesh, s, mat, mr->receiveShadows}, m);
+            }
+        }
+    }
+    opaque.emit(f, v.opaque);
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
+    for (auto& t : transparent) {
+        t.batch.firstInstance = static_cast<uint32_t>(f.instances.size());
+        f.instances.push_back(t.matrix);
+        v.transparent.push_back(t.batch);
+    }
+    buildBillboards(f, v, cam);
+    f.views.push_back(std::move(v));
+}
+
+void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& sun) {
+    // The shadow map covers a sphere around the first shadowDistance metres of the view; its
+    // centre moves in whole texels so shadow edges do not crawl as the camera moves.
+    float d = std::max(1.0f, std::min(sun.shadowDistance, cam.farClipPlane));
+    float t = std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
+    float a = cam.aspect();
+    float radius = std::sqrt(0.25f * d * d + d * d * t * t * (a * a + 1));
+    Vec3 centre = cam.transform().position() + cam.transform().forward() * (0.5f * d);
+
+    Vec3 fwd = sun.transform().forward().normalized();
+    Vec3 up = std::fabs(fwd.y) < 0.99f ? Vec3::up() : Vec3::right();
+    Vec3 right = cross(up, fwd).normalized();
+    up = cross(fwd, right);
+    Mat4 view;
+    view.at(0, 0) = right.x, view.at(0, 1) = right.y, view.at(0, 2) = right.z;
+    view.at(1, 0) = up.x, view.at(1, 1) = up.y, view.at(1, 2) = up.z;
+    view.at(2, 0) = -fwd.x, view.at(2, 1) = -fwd.y, view.at(2, 2) = -fwd.z;
+
+    int res = std::clamp(sun.shadowResolution, 256, 4096);
+    float texel = 2 * radius / static_cast<float>(res);
+    float cx = std::floor(dot(centre, right) / texel) * texel, cy = std::floor(dot(centre, up) / texel) * texel;
+    float cz = dot(centre, fwd);
+    const float behind = 150;  // casters this far towards the sun still throw shadows in
+    Mat4 proj = Mat4::orthographic(cx - radius, cx + radius, cy - radius, cy + radius, cz - radius - behind, cz + radius);
+
+    ShadowPass& s = f.shadow;
+    s.enabled = true;
+    s.lightViewProjection = proj * view;
+    s.resolution = res;
+    s.strength = clamp01(sun.shadowStrength);
+    Frustum frustum(s.lightViewProjection);
+    Batcher casters;
+    for (MeshRenderer* mr : renderers_) {
+        if (!mr->castShadows) continue;
+        const Mesh* mesh = mr->meshData().get();
+        if (!mesh || mesh->submeshes.empty()) continue;
+        const Mat4& m = mr->transform().localToWorld();
+        WorldBounds b = boundsOf(*mesh, m);
+        if (!frustum.sees(b.centre, b.radius)) continue;
+        for (uint32_t i = 0; i < mesh->submeshes.size(); ++i) {
+            const Material* mat = mr->materialFor(i);
+            if (!mat || mat->transparent || !mat->castShadows || mat->isSky() || mesh->submeshes[i].indexCount == 0)
+                continue;
+            // Depth alone matters here, so every material of a mesh shares one batch.
+            casters.add({mesh, i, nullptr, false}, m);
+        }
+    }
+    casters.emit(f, s.casters);
+}
+
+void RenderSystem::buildBillboards(RenderFrame& f, ViewPass& v, const Camera& cam) {
+    Vec3 right = cam.transform().right(), up = cam.transform().up();
+    auto push = [&](const Texture* tex, bool additive) {
+        if (v.billboards.empty() || v.billboards.back().texture != tex || v.billboards.back().additive != additive)
+            v.billboards.push_back({tex, additive, static_cast<uint32_t>(f.billboards.size()), 0});
+    };
+    auto quad = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color ca, Color cb, Color cc, Color cd) {
+        BillboardVertex q[6] = {{a, {0, 0}, ca}, {b, {1, 0}, cb}, {c, {1, 1}, cc},
+                                {a, {0, 0}, ca}, {c, {1, 1}, cc}, {d, {0, 1}, cd}};
+        f.billboards.insert(f.billboards.end(), q, q + 6);
+        v.billboards.back().count += 6;
+    };
+    Frustum frustum(v.projection * v.view);
+    for (ParticleEmitter* e : emitters_) {
+        if (e->particles().empty()) continue;
+        push(e->sprite(), e->additive);
+        for (auto& p : e->particles()) {
+            Vec3 c = e->worldPosition(p);
+            float h = e->sizeAt(p) * 0.5f;
+            if (!frustum.sees(c, h * 1.5f)) continue;
+            Color col = e->colorAt(p);
+            Vec3 rx = right * h, uy = up * h;
+            quad(c - rx + uy, c + rx + uy, c + rx - uy, c - rx - uy, col, col, col, col);
+        }
+    }
+    for (LineTracer* t : tracers_) {
+        if (!t->visible()) continue;
+        float fade = t->fade();
+        if (fade <= 0) continue;
+        push(nullptr, t->additive);
+        size_t n = t->positions.size();
+        for (size_t i = 0; i + 1 < n; ++i) {
+            Vec3 a = t->worldPoint(i), b = t->worldPoint(i + 1);
+            Vec3 side = cross(b - a, v.cameraPosition - a).normalized() * (t->width * 0.5f);
+            auto colorAt = [&](size_t k) {
+                float u = static_cast<float>(k) / static_cast<float>(n - 1);
+                Color s = t->startColor, e = t->endColor;
+                return Color{lerp(s.r, e.r, u), lerp(s.g, e.g, u), lerp(s.b, e.b, u), lerp(s.a, e.a, u) * fade};
+            };
+            Color ca = colorAt(i), cb = colorAt(i + 1);
+            quad(a + side, b + side, b - side, a - side, ca, cb, cb, ca);
+        }
+    }
+}
+
+bool RenderSystem::readPixels(int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) {
+    if (!backend_) {
+        error = "nothing is drawn without a window";
+        return false;
+    }
+    return backend_->readPixels(width, height, rgba, error);
+}
+
+bool RenderSystem::saveScreenshot(const std::string& file, std::string& error) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    if (!readPixels(w, h, px, error)) return false;
+    return PngWriter::write(file, w, h, px, error);
+}
+
+}  // namespace engine

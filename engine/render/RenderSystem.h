@@ -1,0 +1,87 @@
+#pragma once
+// The render module's per-frame service. Cameras, mesh renderers, lights, particle emitters
+// and line tracers register here while they are enabled. Each frame it picks the cameras to
+// draw, culls and batches what they see, fits the sun's shadow map, builds the particle and
+// tracer sprites, adds the 2D overlay and hands the frame to its backend.
+//
+// Without a backend (headless runs, tests) nothing is drawn and the overlay is dropped; set
+// recordFrames to keep building frames for inspection.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/System.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderFrame.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class LineTracer;
+class MeshRenderer;
+class ParticleEmitter;
+class RenderBackend;
+
+class RenderSystem : public System {
+public:
+    // Draw2D calls made by systems must come before this order.
+    static constexpr int kOrder = 1000;
+
+    explicit RenderSystem(std::unique_ptr<RenderBackend> backend = nullptr);
+    ~RenderSystem() override;
+
+    static RenderSystem* current();  // the running engine's, or null
+
+    void render() override;
+    void sceneChanged() override;    // a new scene starts from the default lighting settings
+    int order() const override { return kOrder; }
+
+    void add(Camera* c);
+    void remove(Camera* c);
+    void add(MeshRenderer* r);
+    void remove(MeshRenderer* r);
+    void add(Light* l);
+    void remove(Light* l);
+    void add(ParticleEmitter* e);
+    void remove(ParticleEmitter* e);
+    void add(LineTracer* t);
+    void remove(LineTracer* t);
+
+    Camera* mainCamera() const;
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    size_t rendererCount() const { return renderers_.size(); }
+
+    // While the window is in the background: no GPU calls at all, the overlay is dropped.
+    void setSuspended(bool on) { suspended_ = on; }
+    bool suspended() const { return suspended_; }
+    // Called after each drawn frame (the window swaps its buffers here).
+    void setPresenter(std::function<void()> present) { present_ = std::move(present); }
+    RenderBackend* backend() const { return backend_.get(); }
+
+    bool recordFrames = false;
+    const RenderFrame& lastFrame() const { return frame_; }
+    void buildFrame(RenderFrame& out);  // what render() would draw now
+
+    bool readPixels(int& width, int& height, std::vector<uint8_t>& rgba, std::string& error);
+    bool saveScreenshot(const std::string& file, std::string& error);  // the last drawn frame as PNG
+
+private:
+    void buildView(RenderFrame& f, const Camera& cam);
+    void buildShadow(RenderFrame& f, const Camera& cam, const Light& sun);
+    void buildBillboards(RenderFrame& f, ViewPass& v, const Camera& cam);
+
+    std::unique_ptr<RenderBackend> backend_;
+    std::function<void()> present_;
+    bool suspended_ = false;
+    std::vector<Camera*> cameras_;
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<Light*> lights_;
+    std::vector<ParticleEmitter*> emitters_;
+    std::vector<LineTracer*> tracers_;
+    RenderFrame frame_;
+};
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#include "engine/render/Texture.h"
+
+#include <stb_image.h>
+
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+
+namespace engine {
+namespace {
+
+std::mutex gMutex;
+std::unordered_map<std::string, std::weak_ptr<Texture>> gLoaded;
+std::unordered_set<std::string> gReported;  // files already logged as missing
+
+std::string resolve(const std::string& file) {
+    if (file.empty() || file[0] == '/') return file;
+    return Paths::content(file);
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> Texture::fromPixels(int w, int h, const uint8_t* rgba) {
+    auto t = std::make_shared<Texture>();
+    if (w <= 0 || h <= 0 || !rgba) {
+        log("texture: fromPixels given an empty image (" + std::to_string(w) + "x" + std::to_string(h) +
+            "); using the placeholder");
+        return placeholder();
+    }
+    t->width_ = w;
+    t->height_ = h;
+    t->pixels_.assign(rgba, rgba + static_cast<size_t>(w) * h * 4);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::placeholder() {
+    static std::shared_ptr<Texture> p = [] {
+        constexpr int n = 64, cell = 8;
+        std::vector<uint8_t> px(n * n * 4);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                bool on = ((x / cell) + (y / cell)) % 2 == 0;
+                uint8_t* d = &px[(y * n + x) * 4];
+                d[0] = on ? 255 : 20;
+                d[1] = on ? 0 : 20;
+                d[2] = on ? 255 : 20;
+                d[3] = 255;
+            }
+        auto t = std::make_shared<Texture>();
+        t->width_ = t->height_ = n;
+        t->pixels_ = std::move(px);
+        t->linear = false;
+        t->placeholder_ = true;
+        return t;
+    }();
+    return p;
+}
+
+std::shared_ptr<Texture> Texture::load(const std::string& file) {
+    std::string path = resolve(file);
+    std::lock_guard lock(gMutex);
+    if (auto it = gLoaded.find(path); it != gLoaded.end())
+        if (auto t = it->second.lock()) return t;
+
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = path.empty() ? nullptr : stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!data) {
+        if (gReported.insert(path).second)
+            log("texture: cannot load " + (path.empty() ? std::string("(no file name)") : path) + ": " +
+                (path.empty() ? "empty name" : stbi_failure_reason()) + "; showing the placeholder");
+        return placeholder();
+    }
+    auto t = std::make_shared<Texture>();
+    t->width_ = w;
+    t->height_ = h;
+    t->pixels_.assign(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    gLoaded[path] = t;
+    return t;
+}
+
+}  // namespace engine

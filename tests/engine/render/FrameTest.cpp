@@ -1,0 +1,149 @@
+// What the render system decides to draw: culling, batching, material lists, sprites, overlay.
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineTracer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/Texture.h"
+#include "tests/engine/render/RenderFixture.h"
+
+using engine::GameObject;
+using engine::Material;
+using engine::MeshRenderer;
+using engine::Vec3;
+
+class FrameTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        GameObject::create("Camera")->addComponent<engine::Camera>();
+    }
+    MeshRenderer* box(Vec3 at, std::vector<std::shared_ptr<Material>> mats, std::shared_ptr<engine::Mesh> mesh = nullptr) {
+        auto* o = GameObject::create("Box");
+        o->transform().setPosition(at);
+        auto* r = o->addComponent<MeshRenderer>();
+        r->setMesh(mesh ? mesh : engine::Mesh::find("Box"));
+        r->setMaterials(std::move(mats));
+        return r;
+    }
+    const engine::RenderFrame& step() {
+        harness_.step();
+        return render_->lastFrame();
+    }
+};
+
+TEST_F(FrameTest, OnlyWhatTheCameraSeesIsDrawnAndSameMaterialsShareOneBatch) {
+    auto red = Material::make({1, 0, 0, 1}), blue = Material::make({0, 0, 1, 1});
+    for (int i = 0; i < 10; ++i) box({static_cast<float>(i - 5), 0, 20}, {i % 2 ? red : blue});
+    box({0, 0, -20}, {red});    // behind
+    box({0, 0, 2000}, {red});   // beyond the far plane
+    box({500, 0, 20}, {red});   // far off to the side
+    const auto& f = step();
+    EXPECT_EQ(f.drawnRenderers, 10u);
+    EXPECT_EQ(f.culledRenderers, 3u);
+    ASSERT_EQ(f.views.size(), 1u);
+    ASSERT_EQ(f.views[0].opaque.size(), 2u);
+    EXPECT_EQ(f.views[0].opaque[0].instanceCount + f.views[0].opaque[1].instanceCount, 10u);
+}
+
+TEST_F(FrameTest, EachSubmeshTakesItsSlotOfTheMaterialListAndExtraSlotsTakeTheLast) {
+    std::string error;
+    auto model = engine::Mesh::fromModelJson(
+        R"({ "parts": [ { "mesh": "Box", "slot": 0 }, { "mesh": "Box", "slot": 1 }, { "mesh": "Box", "slot": 2 } ] })", error);
+    ASSERT_TRUE(model) << error;
+    auto a = Material::make({1, 0, 0, 1}), b = Material::make({0, 1, 0, 1});
+    auto* r = box({0, 0, 10}, {a, b}, model);
+    auto materialsDrawn = [&] {
+        std::vector<const Material*> out(3);
+        for (auto& batch : step().views[0].opaque) out[batch.submesh] = batch.material;
+        return out;
+    };
+    EXPECT_EQ(materialsDrawn(), (std::vector<const Material*>{a.get(), b.get(), b.get()}));
+    auto skin = Material::make({0, 0, 1, 1});
+    r->setMaterials({skin, a, b});  // a robot skin swaps the whole list
+    EXPECT_EQ(materialsDrawn(), (std::vector<const Material*>{skin.get(), a.get(), b.get()}));
+    r->setEnabled(false);
+    EXPECT_TRUE(step().views[0].opaque.empty()) << "a disabled renderer hides the mesh";
+}
+
+TEST_F(FrameTest, TransparentSurfacesDrawAfterOpaqueOnesFarthestFirst) {
+    auto glass = Material::make({1, 1, 1, 0.5f});
+    glass->transparent = true;
+    box({0, 0, 5}, {glass});
+    box({0, 0, 15}, {glass});
+    box({0, 0, 10}, {Material::make({1, 1, 1, 1})});
+    const auto& f = step();
+    const auto& v = f.views[0];
+    ASSERT_EQ(v.transparent.size(), 2u);
+    ASSERT_EQ(v.opaque.size(), 1u);
+    EXPECT_NEAR(f.instances[v.transparent[0].firstInstance].translation().z, 15, 1e-4f);
+}
+
+TEST_F(FrameTest, ShadowCastersComeFromTheSunAndSkipNonCasters) {
+    auto* sun = GameObject::create("Sun");
+    sun->transform().setEulerAngles({50, 30, 0});
+    auto* light = sun->addComponent<engine::Light>();
+    auto opaque = Material::make({1, 1, 1, 1});
+    box({0, 0, 10}, {opaque});
+    box({2, 0, 10}, {opaque})->castShadows = false;
+    const auto& f = step();
+    ASSERT_TRUE(f.shadow.enabled);
+    ASSERT_EQ(f.shadow.casters.size(), 1u);
+    EXPECT_EQ(f.shadow.casters[0].instanceCount, 1u);
+    EXPECT_NEAR(f.sunDirection.y, -std::sin(50 * engine::kDeg2Rad), 1e-4f);
+    light->shadows = false;
+    EXPECT_FALSE(step().shadow.enabled);
+}
+
+TEST_F(FrameTest, ParticlesAndTracersBecomeCameraFacingQuads) {
+    auto* fx = GameObject::create("Fx");
+    fx->transform().setPosition({0, 0, 10});
+    auto* e = fx->addComponent<engine::ParticleEmitter>();
+    e->emitting = false;
+    e->emit(3);
+    auto* t = fx->addComponent<engine::LineTracer>();
+    t->show({-1, 0, 10}, {1, 0, 10});
+    const auto& f = step();
+    ASSERT_EQ(f.views[0].billboards.size(), 2u);
+    EXPECT_EQ(f.views[0].billboards[0].count, 3u * 6);
+    EXPECT_EQ(f.views[0].billboards[1].count, 6u);
+    // The ribbon spans the tracer's width across the line, facing the camera.
+    float ys[6];
+    for (int i = 0; i < 6; ++i) ys[i] = f.billboards[f.views[0].billboards[1].first + i].position.y;
+    EXPECT_NEAR(*std::max_element(ys, ys + 6) - *std::min_element(ys, ys + 6), t->width, 1e-4f);
+    t->fadeTime = 0.1f;
+    t->show({-1, 0, 10}, {1, 0, 10});
+    harness_.step(10);
+    EXPECT_FALSE(t->visible()) << "a fading tracer goes away";
+}
+
+TEST_F(FrameTest, OverlayKeepsCallOrderAndSplitsOnTextureOrClip) {
+    auto tex = engine::Texture::placeholder();
+    engine::Draw2D::quad(0, 0, 10, 10, {1, 0, 0, 1});
+    engine::Draw2D::quad(10, 0, 10, 10, {0, 1, 0, 1});        // same batch
+    engine::Draw2D::quad(20, 0, 10, 10, {1, 1, 1, 1}, tex.get());
+    engine::Draw2D::setClip(0, 0, 5, 5);
+    engine::Draw2D::quad(0, 0, 10, 10, {1, 1, 1, 1}, tex.get());
+    engine::Draw2D::clearClip();
+    engine::Vertex2D odd[4] = {};
+    engine::Draw2D::triangles(odd, 4);  // not whole triangles: the extra vertex is dropped
+    const auto& o = step().overlay;
+    ASSERT_EQ(o.batches.size(), 4u);
+    EXPECT_EQ(o.batches[0].count, 12u);
+    EXPECT_EQ(o.batches[1].texture, tex.get());
+    EXPECT_TRUE(o.batches[2].clipped);
+    EXPECT_EQ(o.batches[2].clipW, 5);
+    EXPECT_FALSE(o.batches[3].clipped);
+    EXPECT_EQ(o.batches[3].count, 3u);
+    EXPECT_EQ(o.vertices[6].x, 10);
+    EXPECT_TRUE(step().overlay.batches.empty()) << "each frame starts with an empty overlay";
+}
+
+TEST(Draw2DTest, CallsWithoutARenderSystemAreDropped) {
+    engine::Draw2D::quad(0, 0, 10, 10, {1, 1, 1, 1});
+    EXPECT_TRUE(engine::Draw2D::take().vertices.empty());
+}

@@ -1,0 +1,92 @@
+// Procedural meshes and composite models.
+#include <functional>
+
+#include "engine/render/Mesh.h"
+#include "gtest/gtest.h"
+
+using engine::Mesh;
+using engine::Vec3;
+
+TEST(MeshTest, PrimitivesAreClosedFlatAndFaceOutwards) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<Mesh>()> make;
+        Vec3 size;  // bounds extent
+        bool closed;
+    };
+    const Case cases[] = {
+        {"box", [] { return Mesh::box(); }, {1, 1, 1}, true},
+        {"sphere", [] { return Mesh::sphere(); }, {1, 1, 1}, true},
+        {"cylinder", [] { return Mesh::cylinder(); }, {1, 2, 1}, true},
+        {"capsule", [] { return Mesh::capsule(); }, {1, 2, 1}, true},
+        {"plane", [] { return Mesh::plane(); }, {10, 0, 10}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = c.make();
+        ASSERT_EQ(m->submeshes.size(), 1u);
+        EXPECT_EQ(m->submeshes[0].indexCount, m->indices.size());
+        Vec3 extent = m->boundsMax - m->boundsMin;
+        EXPECT_NEAR(extent.x, c.size.x, 0.02f);
+        EXPECT_NEAR(extent.y, c.size.y, 0.02f);
+        EXPECT_NEAR(extent.z, c.size.z, 0.02f);
+        float signedVolume = 0;
+        for (size_t i = 0; i < m->indices.size(); i += 3) {
+            const auto &a = m->vertices[m->indices[i]], &b = m->vertices[m->indices[i + 1]],
+                       &d = m->vertices[m->indices[i + 2]];
+            Vec3 n = engine::cross(b.position - a.position, d.position - a.position);
+            Vec3 centre = (a.position + b.position + d.position) / 3;
+            Vec3 outward = c.closed ? centre : Vec3::up();
+            EXPECT_GT(engine::dot(n, outward), 0) << "triangle " << i / 3 << " faces inwards";
+            EXPECT_GT(engine::dot(n.normalized(), a.normal), 0.999f) << "triangle " << i / 3 << " is not flat";
+            signedVolume += engine::dot(a.position, engine::cross(b.position, d.position)) / 6;
+        }
+        if (c.closed) {
+            EXPECT_GT(signedVolume, 0);
+        }
+    }
+}
+
+TEST(MeshTest, ModelPartsLandOnTheirMaterialSlots) {
+    std::string error;
+    auto m = Mesh::fromModelJson(R"({ "parts": [
+        { "mesh": "Box", "position": [0, 1, 0], "slot": 1 },
+        { "mesh": "Box", "position": [0, 3, 0], "scale": [-2, 1, 1], "slot": 1 },
+        { "mesh": "Sphere", "slot": 0 } ] })",
+                                 error);
+    ASSERT_TRUE(m) << error;
+    ASSERT_EQ(m->submeshes.size(), 2u);
+    EXPECT_EQ(m->submeshes[0].indexCount, Mesh::sphere()->indices.size());
+    EXPECT_EQ(m->submeshes[1].indexCount, 2 * Mesh::box()->indices.size());
+    EXPECT_EQ(m->submeshes[1].firstIndex, m->submeshes[0].indexCount);
+    EXPECT_NEAR(m->boundsMax.y, 3.5f, 1e-4f);
+    EXPECT_NEAR(m->boundsMin.x, -1.0f, 1e-4f);
+    // The mirrored part still faces outwards.
+    const auto& sm = m->submeshes[1];
+    for (uint32_t i = sm.firstIndex + sm.indexCount / 2; i < sm.firstIndex + sm.indexCount; i += 3) {
+        const auto &a = m->vertices[m->indices[i]], &b = m->vertices[m->indices[i + 1]], &c = m->vertices[m->indices[i + 2]];
+        Vec3 n = engine::cross(b.position - a.position, c.position - a.position);
+        Vec3 centre = (a.position + b.position + c.position) / 3 - Vec3{0, 3, 0};
+        EXPECT_GT(engine::dot(n, centre), 0);
+    }
+}
+
+TEST(MeshTest, FaultyModelsSayWhere) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{ not json", "not valid JSON"},
+        {R"({ "parts": [] })", "/parts: expected a non-empty list"},
+        {R"({ "parts": [ { "mesh": "Bx" } ] })", "/parts/0/mesh: unknown primitive \"Bx\""},
+        {R"({ "parts": [ { "mesh": "Box" }, { "mesh": "Box", "scale": [1, 2] } ] })", "/parts/1/scale: expected [x, y, z]"},
+        {R"({ "parts": [ { "mesh": "Box", "slot": -1 } ] })", "/parts/0/slot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        EXPECT_EQ(Mesh::fromModelJson(c.text, error), nullptr);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}

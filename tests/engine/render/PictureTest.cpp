@@ -1,0 +1,268 @@
+// What ends up on screen: colours of sky, lit surfaces, ambient, shadows, cameras, overlay.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Texture.h"
+#include "tests/engine/render/GlFixture.h"
+
+using engine::Color;
+using engine::Material;
+using engine::RenderSettings;
+
+namespace {
+
+constexpr Color kBlue{0.2f, 0.4f, 0.9f, 1};
+constexpr Color kRed{0.9f, 0.1f, 0.1f, 1};
+constexpr Color kGreen{0.1f, 0.8f, 0.2f, 1};
+
+bool near(Rgb p, Color c, int tolerance = 3) {
+    return std::abs(p.r - static_cast<int>(c.r * 255 + 0.5f)) <= tolerance &&
+           std::abs(p.g - static_cast<int>(c.g * 255 + 0.5f)) <= tolerance &&
+           std::abs(p.b - static_cast<int>(c.b * 255 + 0.5f)) <= tolerance;
+}
+
+::testing::AssertionResult isReddish(Rgb p) {
+    if (p.r > 120 && p.g < 60 && p.b < 60) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel " << p.r << "," << p.g << "," << p.b << " is not red";
+}
+
+int diff(Rgb a, Rgb b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
+
+}  // namespace
+
+class PictureTest : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        if (IsSkipped()) return;
+        RenderSettings::setSkybox(flatSky(kBlue));
+        addCamera();
+        // Sun from behind the camera, lighting the cube's near face head-on.
+        auto* sun = engine::GameObject::create("Sun");
+        sun->transform().setRotation(engine::Quat::lookRotation({0, 0, 1}));
+        sunLight_ = sun->addComponent<engine::Light>();
+        sunLight_->color = {1, 1, 1, 1};
+        cube_ = addCube({0, 0, 5}, Material::make(kRed));
+    }
+    Rgb centre() { return pixel(kWidth / 2, kHeight / 2); }
+    Rgb corner() { return pixel(0, 0); }
+
+public:
+    engine::Light* sunLight_ = nullptr;
+    engine::GameObject* cube_ = nullptr;
+};
+
+TEST_F(PictureTest, RedCubeInFrontOfBlueSky) {
+    frame();
+    EXPECT_TRUE(isReddish(centre()));
+    EXPECT_TRUE(near(corner(), kBlue)) << corner().r << "," << corner().g << "," << corner().b;
+}
+
+TEST_F(PictureTest, SkyAmbientAndMaterialListChangeThePicture) {
+    struct Case {
+        const char* name;
+        std::function<void(PictureTest&)> change;
+        bool atCentre;  // which pixel must change
+        std::function<bool(Rgb)> expect;
+    };
+    const Case cases[] = {
+        {"another sky material", [](PictureTest&) { RenderSettings::setSkybox(flatSky(kGreen)); }, false,
+         [](Rgb p) { return near(p, kGreen); }},
+        {"no sky: the camera's background colour",
+         [](PictureTest&) { RenderSettings::setSkybox(nullptr); }, false,
+         [](Rgb p) { return near(p, engine::Camera{}.backgroundColor); }},
+        {"horizon ambient lights the facing side",
+         [](PictureTest&) { RenderSettings::setAmbientEquatorColor({1, 1, 1, 1}); }, true,
+         [](Rgb p) { return p.r > 240; }},
+        {"a swapped material list recolours the cube",
+         [](PictureTest& t) { t.cube_->getComponent<engine::MeshRenderer>()->setMaterials({Material::make(kGreen)}); },
+         true, [](Rgb p) { return p.g > 80 && p.r < 40; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderSettings::setSkybox(flatSky(kBlue));
+        RenderSettings::setAmbient({0.2f, 0.2f, 0.2f, 1}, {0.2f, 0.2f, 0.2f, 1}, {0.2f, 0.2f, 0.2f, 1});
+        sunLight_->intensity = 0.3f;
+        cube_->getComponent<engine::MeshRenderer>()->setMaterials({Material::make(kRed)});
+        frame();
+        Rgb before = c.atCentre ? centre() : corner();
+        c.change(*this);
+        frame();
+        Rgb after = c.atCentre ? centre() : corner();
+        EXPECT_GT(diff(before, after), 20);
+        EXPECT_TRUE(c.expect(after)) << after.r << "," << after.g << "," << after.b;
+    }
+}
+
+TEST_F(PictureTest, AmbientComesFromAboveOnTopFacesAndFromBelowOnBottomFaces) {
+    sunLight_->intensity = 0;
+    cube_->getComponent<engine::MeshRenderer>()->setMaterials({Material::make({1, 1, 1, 1})});
+    auto* cam = engine::Camera::main();
+    struct Case {
+        const char* name;
+        float cameraY, pitch;  // looking down at the top face or up at the bottom one
+        Color sky, ground;
+        Color expected;
+    };
+    const Case cases[] = {
+        {"top face takes the sky colour", 5, 90, {0.8f, 0.2f, 0.2f, 1}, {0.2f, 0.2f, 0.8f, 1}, {0.8f, 0.2f, 0.2f, 1}},
+        {"bottom face takes the ground colour", -5, -90, {0.8f, 0.2f, 0.2f, 1}, {0.2f, 0.2f, 0.8f, 1},
+         {0.2f, 0.2f, 0.8f, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cam->transform().setPosition({0, c.cameraY, 5});
+        cam->transform().setEulerAngles({c.pitch, 0, 0});
+        RenderSettings::setAmbient(c.sky, {0.5f, 0.5f, 0.5f, 1}, c.ground);
+        frame();
+        EXPECT_TRUE(near(centre(), c.expected, 4)) << centre().r << "," << centre().g << "," << centre().b;
+    }
+}
+
+TEST_F(PictureTest, SunCastsAShadowOnTheGround) {
+    auto* ground = engine::GameObject::create("Ground");
+    auto* gr = ground->addComponent<engine::MeshRenderer>();
+    gr->setMesh(engine::Mesh::plane());
+    gr->setMaterial(Material::make({0.8f, 0.8f, 0.8f, 1}));
+    ground->transform().setPosition({0, -0.5f, 5});
+    auto* cam = engine::Camera::main();
+    cam->transform().setPosition({0, 6, -2});
+    cam->transform().lookAt({0, 0, 6});
+    sunLight_->transform().setEulerAngles({35, 200, 0});  // low, from beyond the cube: the shadow falls towards the camera
+    sunLight_->shadowStrength = 1;
+
+    auto capture = [&] {
+        frame();
+        std::vector<Rgb> img;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) img.push_back(pixel(x, y));
+        return img;
+    };
+    sunLight_->shadows = true;
+    auto withShadow = capture();
+    sunLight_->shadows = false;
+    auto without = capture();
+    int darker = 0, brighter = 0;
+    for (size_t i = 0; i < withShadow.size(); ++i) {
+        int d = (without[i].r + without[i].g + without[i].b) - (withShadow[i].r + withShadow[i].g + withShadow[i].b);
+        if (d > 60) ++darker;
+        if (d < -6) ++brighter;
+    }
+    EXPECT_GT(darker, 100) << "no shadow under the cube";
+    EXPECT_EQ(brighter, 0) << "shadows only ever darken";
+}
+
+TEST_F(PictureTest, TheEnabledCameraOfHighestDepthTakesThePictureOver) {
+    addCube({50, 0, 5}, Material::make(kGreen, Material::Shader::Unlit));
+    auto* cut = addCamera({50, 0, 0});
+    cut->getComponent<engine::Camera>()->depth = 5;
+    frame();
+    EXPECT_TRUE(centre().g > 150 && centre().r < 60) << "the cut-scene camera is on top";
+    cut->setActive(false);
+    frame();
+    EXPECT_TRUE(isReddish(centre())) << "the gameplay camera is back";
+}
+
+TEST_F(PictureTest, OverlayDrawsInScreenPixelsFromTheTopLeftWithinTheClip) {
+    frame();
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        int x, y;
+        bool yellow;
+    };
+    const Color yellow{1, 1, 0, 1};
+    const Case cases[] = {
+        {"inside a quad at the top-left", [&] { engine::Draw2D::quad(0, 0, 20, 10, yellow); }, 5, 3, true},
+        {"below that quad", [&] { engine::Draw2D::quad(0, 0, 20, 10, yellow); }, 5, 80, false},
+        {"inside the clip",
+         [&] {
+             engine::Draw2D::setClip(0, 0, 10, 10);
+             engine::Draw2D::quad(0, 0, 40, 40, yellow);
+             engine::Draw2D::clearClip();
+         },
+         5, 5, true},
+        {"outside the clip",
+         [&] {
+             engine::Draw2D::setClip(0, 0, 10, 10);
+             engine::Draw2D::quad(0, 0, 40, 40, yellow);
+             engine::Draw2D::clearClip();
+         },
+         15, 15, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.draw();
+        frame();
+        EXPECT_EQ(near(pixel(c.x, c.y), yellow), c.yellow);
+    }
+}
+
+TEST_F(PictureTest, MissingTextureShowsThePlaceholderAndLogsOnce) {
+    engine::Log::clear();
+    auto m = Material::make({1, 1, 1, 1}, Material::Shader::Unlit);
+    m->texture = engine::Texture::load("textures/no-such-file.png");
+    engine::Texture::load("textures/no-such-file.png");
+    cube_->getComponent<engine::MeshRenderer>()->setMaterials({m});
+    frame();
+    Rgb c = centre();
+    EXPECT_TRUE(near(c, {1, 0, 1, 1}, 3) || near(c, {20 / 255.0f, 20 / 255.0f, 20 / 255.0f, 1}, 3))
+        << c.r << "," << c.g << "," << c.b;
+    int lines = 0;
+    for (auto& l : engine::Log::lines()) lines += l.find("no-such-file.png") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(PictureTest, LostContextIsRebuiltOnTheNextFrame) {
+    frame();
+    Rgb before = centre();
+    render_->backend()->contextLost();
+    frame();
+    EXPECT_EQ(diff(before, centre()), 0);
+}
+
+TEST_F(PictureTest, ScreenshotIsThePngOfTheLastFrame) {
+    frame();
+    std::string file = harness_->dataDir() + "/shot.png";
+    std::string error;
+    ASSERT_TRUE(render_->saveScreenshot(file, error)) << error;
+    auto img = engine::Texture::load(file);
+    ASSERT_FALSE(img->isPlaceholder());
+    ASSERT_EQ(img->width(), kWidth);
+    ASSERT_EQ(img->height(), kHeight);
+    const uint8_t* p = &img->pixels()[(static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4];
+    EXPECT_EQ(diff({p[0], p[1], p[2]}, centre()), 0);
+    EXPECT_FALSE(render_->saveScreenshot(harness_->dataDir() + "/no/such/dir/shot.png", error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+}
+
+TEST_F(PictureTest, SharedMeshesDrawAgainInANewContext) {
+    frame();
+    Rgb before = centre();
+    // A new window brings a new context (made current), with a fresh engine and backend; the
+    // process-wide Box mesh still holds the old context's GPU copy.
+    harness_.reset();
+    engine::WindowOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.hidden = true;
+    std::string error;
+    auto second = engine::SdlWindow::open(o, error);
+    ASSERT_TRUE(second) << error;
+    SetUp();
+    frame();
+    EXPECT_EQ(diff(before, centre()), 0);
+    harness_.reset();
+    second.reset();
+    window_->restoreContext(error);
+}
