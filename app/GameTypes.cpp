@@ -12,7 +12,14 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiSystem.h"
+#include "game/flow/DailyAwardHandler.h"
+#include "game/flow/DataMaster.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameSplash.h"
+#include "game/flow/InitScriptForInitScene.h"
+#include "game/flow/LoadingHandler.h"
 #include "game/flow/SoundManager.h"
+#include "game/flow/SplashVideo.h"
 #include "kits/joystick/VirtualJoystick.h"
 
 void registerGameTypes() {
@@ -22,6 +29,13 @@ void registerGameTypes() {
     engine::registerType<SandboxListener>("SandboxListener");
     engine::registerAudioTypes();
     engine::registerType<SoundManager>("SoundManager");
+    engine::registerType<InitScriptForInitScene>("InitScriptForInitScene");
+    engine::registerType<SplashVideo>("SplashVideo");
+    engine::registerType<GameSplash>("GameSplash");
+    engine::registerType<LoadingHandler>("LoadingHandler");
+    engine::registerType<GameManager>("GameManager");
+    engine::registerType<DataMaster>("DataMaster");
+    engine::registerType<DailyAwardHandler>("DailyAwardHandler");
     engine::registerPhysicsTypes();
     engine::registerRenderTypes();
     engine::registerType<engine::MoviePlayer>("MoviePlayer");

@@ -31,7 +31,7 @@
 #endif
 
 namespace {
-constexpr const char* kStartScene = "Sandbox";
+constexpr const char* kStartScene = "ConsentScene";  // the application's first scene
 }
 
 int main(int argc, char** argv) {
@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
         }
     } else {
         engine.addSystem<engine::RenderSystem>();  // cameras and screen rays work; nothing is drawn
+        engine.sceneManager().finishAsyncInFrame = true;
     }
 
     engine::installInput(engine, !opt.headless);  // windowed runs open the gamepads too

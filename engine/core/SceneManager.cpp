@@ -62,6 +62,7 @@ std::optional<LoadError> SceneManagerState::loadNow(Engine& e, const std::string
 void SceneManagerState::endOfFrame(Engine& e) {
     for (size_t i = 0; i < async.size();) {
         auto op = async[i];
+        if (finishAsyncInFrame) op->parsed_.wait();
         if (op->parsed_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             ++i;
             continue;

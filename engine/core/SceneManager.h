@@ -49,6 +49,9 @@ public:
     std::optional<LoadError> loadNow(Engine& e, const std::string& name);
     std::string pending;
     std::vector<std::shared_ptr<AsyncLoad>> async;
+    // Headless runs on simulated time finish a background load at the end of the frame that
+    // asked for it, so a scripted run sees the same frames whatever the machine's speed.
+    bool finishAsyncInFrame = false;
     std::optional<LoadError> lastError;
 
 private:

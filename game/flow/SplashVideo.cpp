@@ -1,0 +1,34 @@
+#include "game/flow/SplashVideo.h"
+
+#include "engine/core/SceneManager.h"
+#include "game/flow/SplashSkip.h"
+#include "engine/services/AdService.h"
+
+void SplashVideo::describe(engine::Describe<SplashVideo>& d) {
+    d.field("sceneToLoad", &SplashVideo::sceneToLoad).field("loadingScreen", &SplashVideo::loadingScreen);
+}
+
+void SplashVideo::start() { startRoutine(run()); }
+
+void SplashVideo::update() {
+    if (auto* m = movie_.get(); m && m->isPlaying() && splashSkipRequested()) m->skip();
+}
+
+void SplashVideo::prepareRewardedVideo() {
+    // Only loading: showing an advert the player did not ask for, with no reward to give, at the
+    // very start would be an unasked interruption.
+    auto& ads = engine::AdService::get();
+    if (!ads.isRewardedVideoReady(kRewardedPlacement)) ads.loadRewardedVideo(kRewardedPlacement);
+}
+
+engine::Routine SplashVideo::run() {
+    auto* m = getComponent<engine::MoviePlayer>();
+    if (!m) m = gameObject().addComponent<engine::MoviePlayer>();
+    movie_ = m;
+    m->play(kMovie);
+    co_await m->untilFinished();
+    prepareRewardedVideo();
+    if (auto* l = loadingScreen.get()) l->setActive(true);
+    co_await engine::wait(2.0);
+    engine::SceneManager::loadAsync(sceneToLoad);
+}

@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Writes the start-up scenes (ConsentScene, SplashScene, GamePlay) into content/scenes. The UI
+boilerplate (rectangles, panels, labels, buttons) is spelled once here; the scene files are the
+committed content and may be edited by hand afterwards."""
+import json
+import pathlib
+
+root = pathlib.Path(__file__).resolve().parents[2]
+
+
+def rect(anchor=(0.5, 0.5), size=(0, 0), offset=(0, 0), pivot=None, stretch=False):
+    r = {"type": "UiRect"}
+    if stretch:
+        r.update({"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]})
+    else:
+        r.update({"anchorMin": list(anchor), "anchorMax": list(anchor), "size": list(size), "offset": list(offset)})
+        if pivot:
+            r["pivot"] = list(pivot)
+    return r
+
+
+def label(name, text, size=(600, 60), offset=(0, 0), font_size=32, anchor=(0.5, 0.5), bold=False):
+    t = {"type": "Text", "text": text, "fontSize": font_size, "outlineWidth": 2}
+    if bold:
+        t["font"] = "bold"
+    return {"name": name, "components": [rect(anchor, size, offset), t]}
+
+
+def panel(name, color, children=(), size=None, offset=(0, 0), active=True, extra=()):
+    comps = [rect(stretch=True) if size is None else rect(size=size, offset=offset),
+             {"type": "Image", "color": color}] + list(extra)
+    o = {"name": name, "components": comps, "children": list(children)}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def button(name, text, color, target, component, op, offset, size=(260, 90)):
+    return {"name": name, "components": [
+        rect(size=size, offset=offset), {"type": "Image", "color": color},
+        {"type": "Button", "onClick": {"target": target, "component": component, "op": op}}],
+        "children": [label("Label", text, size=size, font_size=30, bold=True)]}
+
+
+def canvas(name, children, sort=0, active=True):
+    o = {"name": name, "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "match": 0.5,
+                                       "sortOrder": sort}], "children": children}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def write(name, objects):
+    path = root / "content/scenes" / f"{name}.scene.json"
+    path.write_text(json.dumps({"name": name, "objects": objects}, indent=1) + "\n")
+    print(path)
+
+
+# The consent scene: the application's first scene.
+write("ConsentScene", [
+    {"name": "Consent", "components": [{
+        "type": "InitScriptForInitScene", "selectedBrand": 0, "dialog": "/ConsentCanvas/Dialog",
+        "bg": "/ConsentCanvas/Dialog", "okButton": "/ConsentCanvas/Dialog/YesButton",
+        "privacyButton": "/ConsentCanvas/Dialog/PrivacyButton"}]},
+    canvas("ConsentCanvas", [
+        panel("Backdrop", "#0d1a2e"),
+        label("Title", "STEEL WARDEN", size=(900, 100), offset=(0, -250), font_size=64, bold=True),
+        panel("Dialog", "#1f3b5cf0", size=(860, 420), offset=(0, 40), children=[
+            label("Heading", "Your privacy", size=(800, 60), offset=(0, -150), font_size=40, bold=True),
+            label("Body", "We show adverts to keep the game free. May we use your data to make them fit you?",
+                  size=(780, 120), offset=(0, -50), font_size=26),
+            button("YesButton", "YES", "#2f9e44", "/Consent", "InitScriptForInitScene", "Yes", (-200, 110)),
+            button("NoButton", "NO", "#c0392b", "/Consent", "InitScriptForInitScene", "No", (200, 110)),
+            button("PrivacyButton", "Privacy policy", "#34495e", "/Consent", "InitScriptForInitScene",
+                   "openPrivacyPolicy", (0, 20), size=(300, 60)),
+        ]),
+    ]),
+])
+
+# The splash scene: the movie, then the loading screen, then the main scene.
+write("SplashScene", [
+    {"name": "Splash", "components": [{"type": "SplashVideo", "sceneToLoad": "GamePlay",
+                                       "loadingScreen": "/SplashCanvas/Loading"}]},
+    canvas("SplashCanvas", [
+        panel("Loading", "#000000", active=False, children=[
+            label("Label", "Loading...", size=(600, 80), offset=(0, 0), font_size=40, bold=True)]),
+    ]),
+])
+
+
+def screen(name, title, subtitle, color, active=False, sort=0):
+    return canvas(name, [
+        panel("Backdrop", color),
+        label("Title", title, size=(1000, 110), offset=(0, -220), font_size=72, bold=True),
+        label("Label", subtitle, size=(900, 60), offset=(0, 0), font_size=34),
+    ], sort=sort, active=active)
+
+
+gameplay_env = {"name": "Environment", "active": False, "components": [{
+    "type": "RenderEnvironment", "skybox": "SkyDay", "ambientSky": "#7d90ad", "ambientEquator": "#75746c",
+    "ambientGround": "#4a423c", "fogMode": 1, "fogColor": "#cfe0ee", "fogStart": 40, "fogEnd": 230}],
+    "children": [
+        {"name": "Sun", "rotation": [48, 35, 0], "components": [
+            {"type": "Light", "color": "#fff0d8", "intensity": 0.85, "shadows": True, "shadowStrength": 0.7,
+             "shadowDistance": 90}]},
+        {"name": "Ground", "position": [0, -0.02, 90], "scale": [40, 1, 40], "components": [
+            {"type": "MeshRenderer", "mesh": "Plane", "materials": ["Ground"], "castShadows": False}]},
+        {"name": "Road", "position": [0, 0, 90], "scale": [1.0, 1, 28], "components": [
+            {"type": "MeshRenderer", "mesh": "Plane", "materials": ["Road"], "castShadows": False}]},
+    ] + [{"name": f"Building{i}", "position": [side * 16, 0, 20 + 24 * (i // 2)], "scale": [10, 14 + 4 * (i % 3), 12],
+          "components": [{"type": "MeshRenderer", "mesh": "Box",
+                          "materials": [["BuildingSand", "BuildingTeal", "BuildingBrick", "BuildingCream"][i % 4]]}]}
+         for i, side in ((i, -1 if i % 2 == 0 else 1) for i in range(8))]}
+
+write("GamePlay", [
+    {"name": "GameManager", "components": [{
+        "type": "GameManager",
+        "vantor1": ["RobotBlue", "RobotDark", "RobotGlow"],
+        "vantor2": ["RobotRed", "RobotDark", "RobotGlow"],
+        "vantor3": ["BuildingCream", "RobotDark", "RobotGlow"],
+        "myVantor": "/character", "mainMenu": "/MainMenu",
+        "ssDetails": ["/LevelSelection", "/LevelSelectionCamera"],
+        "levelHandler": "/levelHandler", "gpManager": "/gpManager", "gpUiManager": "/gpUiManager",
+        "Environment": "/Environment", "character": "/character", "npcManager": "/npcManager",
+        "mainCam": "/mainCam", "dailyAwardDialogue": "/DailyAward"}]},
+    {"name": "DataMaster", "components": [{"type": "DataMaster"}]},
+    {"prefab": "SoundManager"},
+    screen("MainMenu", "STEEL WARDEN", "Main menu", "#14273f"),
+    screen("LevelSelection", "SELECT A LEVEL", "Level selection", "#1d3b2a"),
+    {"name": "LevelSelectionCamera", "active": False, "components": [
+        {"type": "Camera", "clearFlags": 1, "backgroundColor": "#1d3b2a"}]},
+    screen("RobotSelection", "CHOOSE YOUR ROBOT", "Robot selection", "#3b1d2a"),
+    gameplay_env,
+    {"name": "levelHandler", "active": False},
+    {"name": "mainCam", "tag": "MainCamera", "active": False, "position": [3, 6.5, -15], "rotation": [14, -8, 0],
+     "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400}]},
+    {"name": "npcManager", "active": False},
+    canvas("gpUiManager", [label("Label", "HUD", size=(300, 60), offset=(0, 40), anchor=(0.5, 0), font_size=36,
+                                 bold=True)], active=False),
+    {"name": "gpManager", "active": False},
+    {"name": "character", "tag": "Player", "layer": 11, "active": False, "rotation": [0, -20, 0], "components": [
+        {"type": "MeshRenderer", "mesh": "Robot", "materials": ["RobotBlue", "RobotDark", "RobotGlow"]}]},
+    {"name": "DailyAward", "active": False, "components": [
+        {"type": "Canvas", "referenceResolution": [1280, 720], "match": 0.5, "sortOrder": 10},
+        {"type": "DailyAwardHandler"}],
+     "children": [
+        panel("Shade", "#000000a0"),
+        panel("Dialog", "#2b3f63f5", size=(700, 380), children=[
+            label("Heading", "DAILY REWARD", size=(640, 70), offset=(0, -120), font_size=48, bold=True),
+            label("Body", "50 coins for coming back today", size=(640, 60), offset=(0, -30), font_size=30),
+            button("ClaimButton", "CLAIM", "#e0a030", "/DailyAward", "DailyAwardHandler", "ClaimAwardClicked",
+                   (0, 100)),
+        ]),
+    ]},
+])

@@ -1,0 +1,27 @@
+#!/usr/bin/env python3
+"""Writes content/prefabs/SoundManager.prefab.json from content/sounds/sounds.json: one audio
+source per sound, each wired to the sound manager field that plays it. Run it again whenever the
+sound list changes; the prefab is committed content."""
+import json
+import pathlib
+
+root = pathlib.Path(__file__).resolve().parents[2]
+sounds = json.loads((root / "content/sounds/sounds.json").read_text())["sounds"]
+
+children = []
+fields = {"type": "SoundManager"}
+for clip, spec in sorted(sounds.items(), key=lambda kv: kv[1]["source"]):
+    source = spec["source"]
+    if source in fields:
+        continue  # one source per manager field; variants share it
+    children.append({
+        "name": source, "id": source,
+        "components": [{"type": "AudioSource", "clip": clip, "loop": bool(spec.get("loop", False)),
+                        "playOnAwake": False}],
+    })
+    fields[source] = "#" + source
+
+prefab = {"object": {"name": "SoundManager", "components": [fields], "children": children}}
+out = root / "content/prefabs/SoundManager.prefab.json"
+out.write_text(json.dumps(prefab, indent=1) + "\n")
+print(f"{out}: {len(children)} sources")
