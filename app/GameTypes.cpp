@@ -5,6 +5,8 @@
 #include "app/sandbox/SandboxLifecycle.h"
 #include "app/sandbox/SandboxListener.h"
 #include "app/sandbox/SandboxPinger.h"
+#include "engine/anim/AnimSystem.h"
+#include "engine/anim/SkinnedMeshRenderer.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/ScriptPlayer.h"
 #include "engine/input/InputSystem.h"
@@ -38,6 +40,8 @@ void registerGameTypes() {
     engine::registerType<DailyAwardHandler>("DailyAwardHandler");
     engine::registerPhysicsTypes();
     engine::registerRenderTypes();
+    engine::registerAnimTypes();
+    engine::registerAnimRenderTypes();
     engine::registerType<engine::MoviePlayer>("MoviePlayer");
     engine::registerInputTypes();
     engine::registerUiTypes();

@@ -10,6 +10,7 @@
 #include "app/GameTypes.h"
 #include "app/Options.h"
 #include "app/TreePrinter.h"
+#include "engine/anim/AnimSystem.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     registerGameTypes();
     engine.addSystem<engine::NetSystem>();
     engine::addPhysics(engine);
+    engine::installAnim(engine);
     engine::installAudio(engine, !opt.headless);
     engine::Store::get();  // open (or repair) the settings store before anything reads it
 
