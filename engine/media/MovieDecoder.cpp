@@ -270,6 +270,27 @@ bool MovieDecoder::convert(MovieFrame& frame) {
     return true;
 }
 
+bool MovieDecoder::readSoundTrack(std::vector<float>& out) {
+    if (!s_ || !s_->audio) return false;
+    auto& s = *s_;
+    auto keep = std::move(audioSink_);
+    audioSink_ = [&out](const float* samples, int frames) {
+        out.insert(out.end(), samples, samples + static_cast<size_t>(frames) * kAudioChannels);
+    };
+    while (av_read_frame(s.format, s.packet) >= 0) {
+        if (s.packet->stream_index == s.audioIndex) {
+            if (avcodec_send_packet(s.audio, s.packet) < 0) ++badPackets_;
+            else decodeAudio(false);
+        }
+        av_packet_unref(s.packet);
+    }
+    avcodec_send_packet(s.audio, nullptr);
+    decodeAudio(true);
+    s.inputDone = true;
+    audioSink_ = std::move(keep);
+    return !out.empty();
+}
+
 void MovieDecoder::decodeAudio(bool flush) {
     auto& s = *s_;
     auto emit = [&](const uint8_t** in, int count) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/media/MovieFrame.h"
 
@@ -45,6 +46,10 @@ class MovieDecoder {
     // The next picture into `frame` (its buffer is reused). False when there are no more;
     // error() then tells whether that was a fault rather than the end of the file.
     bool next(MovieFrame& frame);
+
+    // The whole sound track at once, skipping the pictures: for short movies whose sound is
+    // played as one clip. Call right after open(); false when there is no sound.
+    bool readSoundTrack(std::vector<float>& interleavedStereo);
 
     const std::string& error() const { return error_; }
     int64_t picturesDecoded() const { return pictures_; }

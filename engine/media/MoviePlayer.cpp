@@ -1,5 +1,11 @@
 #include "engine/media/MoviePlayer.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/media/MovieDecoder.h"
+
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -46,12 +52,12 @@ bool MoviePlayer::play(const std::string& name) {
         return false;
     }
     if (!stream_) stream_ = std::make_unique<MovieStream>();
-    // The sound is decoded and dropped until the audio module takes a movie's sound track.
     if (!stream_->open(path_)) {
         log("movie " + path_ + ": " + stream_->error() + "; counted as ended");
         state_ = State::Finished;
         return false;
     }
+    startSound();
     state_ = State::Playing;
     startedAt_ = Time::unscaledTime();
     return true;
@@ -104,8 +110,27 @@ void MoviePlayer::onDisable() {
     if (state_ == State::Playing) finish(nullptr);
 }
 
+void MoviePlayer::startSound() {
+    // A splash-length sound track is read whole into one clip and started with the pictures.
+    MovieDecoder d;
+    std::vector<float> sound;
+    if (!d.open(path_) || !d.info().hasAudio || !d.readSoundTrack(sound)) return;
+    std::vector<int16_t> pcm(sound.size());
+    for (size_t i = 0; i < sound.size(); ++i)
+        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(sound[i], -1.0f, 1.0f) * 32767.0f));
+    auto clip = std::make_shared<AudioClip>(path_, MovieDecoder::kAudioChannels, MovieDecoder::kAudioRate,
+                                            std::move(pcm));
+    auto* source = getComponent<AudioSource>();
+    if (!source) source = gameObject().addComponent<AudioSource>();
+    source->loop = false;
+    source->setClip(clip);
+    source->play();
+    sound_ = source;
+}
+
 void MoviePlayer::finish(const char* why) {
     if (why) log("movie " + path_ + ": " + why + "; counted as ended");
+    if (auto* s = sound_.get()) s->stop();
     if (stream_) stream_->stop();
     screen_->release();
     state_ = State::Finished;

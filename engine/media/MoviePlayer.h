@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Describe.h"
 #include "engine/media/MovieFrame.h"
 
@@ -59,7 +60,9 @@ class MoviePlayer : public Behaviour {
     enum class State { Idle, Playing, Finished };
     void finish(const char* why);
 
+    void startSound();
     std::unique_ptr<MovieStream> stream_;
+    Ref<AudioSource> sound_;
     std::unique_ptr<MovieScreen> screen_;
     std::string path_;
     State state_ = State::Idle;

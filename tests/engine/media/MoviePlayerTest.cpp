@@ -7,6 +7,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/Time.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/media/MoviePlayer.h"
 #include "tests/engine/media/MovieFixtures.h"
 #include "tests/support/Harness.h"
@@ -195,6 +196,26 @@ TEST_F(Playback, ContentStartsAMovieFoundInTheContentFolder) {
     EXPECT_TRUE(player->isPlaying());
     h.runFor(1.1, 0.05);
     EXPECT_TRUE(player->finished());
+}
+
+}  // namespace
+
+namespace {
+
+// The movie's sound plays with its pictures and stops when the movie is skipped.
+TEST_F(Playback, TheSoundTrackPlaysWithThePicturesAndStopsOnSkip) {
+    testing_support::Harness h;
+    auto* player = makePlayer();
+    ASSERT_TRUE(player->play(movie_));
+    auto* sound = player->getComponent<engine::AudioSource>();
+    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(sound->clip(), nullptr);
+    EXPECT_NEAR(sound->clip()->length(), 1.0, 0.1) << "ten pictures at ten a second";
+    h.step(5, 1.0 / 60);
+    EXPECT_TRUE(sound->isPlaying());
+    player->skip();
+    h.step(1, 1.0 / 60);
+    EXPECT_FALSE(sound->isPlaying());
 }
 
 }  // namespace
