@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTypes.h"
+#include "tests/support/DriverLeaks.h"
 
 void GlTest::SetUpTestSuite() {
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -18,10 +19,16 @@ void GlTest::SetUpTestSuite() {
     o.height = kHeight;
     o.hidden = true;
     o.vsync = false;
+    // The driver's allocations hang off its context for the whole suite, so the suite's GL work
+    // is not leak-checked; the headless render tests check the engine's own.
+    driverLeaks_ = std::make_unique<testing_support::IgnoreDriverLeaks>();
     window_ = engine::SdlWindow::open(o, whyNot_);
 }
 
-void GlTest::TearDownTestSuite() { window_.reset(); }
+void GlTest::TearDownTestSuite() {
+    window_.reset();
+    driverLeaks_.reset();
+}
 
 void GlTest::SetUp() {
     if (!window_) GTEST_SKIP() << "no GL context: " << whyNot_;

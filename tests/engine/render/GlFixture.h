@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlWindow.h"
+#include "tests/support/DriverLeaks.h"
 #include "tests/support/Harness.h"
 
 namespace engine {
@@ -39,5 +40,6 @@ protected:
     std::unique_ptr<testing_support::Harness> harness_;
     engine::RenderSystem* render_ = nullptr;
     static inline std::unique_ptr<engine::SdlWindow> window_;
+    static inline std::unique_ptr<testing_support::IgnoreDriverLeaks> driverLeaks_;
     static inline std::string whyNot_;
 };
