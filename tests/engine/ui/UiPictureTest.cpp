@@ -1,13 +1,11 @@
 // The UI as the renderer draws it: the triangles and textures it is handed, and (with a display,
 // or SDL's offscreen driver) the pixels of a drawn frame.
 #include <gtest/gtest.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "tests/support/DriverLeaks.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlWindow.h"
@@ -76,30 +74,17 @@ class UiPicture : public ::testing::Test {
         o.height = kH;
         o.hidden = true;
         o.vsync = false;
-        ignoreDriverLeaks(true);
+        // The driver's allocations hang off its context, so the GL work is not leak-checked;
+        // the UI's own allocations are, in the headless tests.
+        driverLeaks_ = std::make_unique<testing_support::IgnoreDriverLeaks>();
         window_ = engine::SdlWindow::open(o, whyNot_);
-        ignoreDriverLeaks(false);
     }
     static void TearDownTestSuite() {
-        ignoreDriverLeaks(true);
         window_.reset();
-        ignoreDriverLeaks(false);
-    }
-    // The GL driver keeps allocations of its own that it lets go of as it unloads, after the
-    // leak check has run; they are not ours to check. The UI's own are, in the headless tests.
-    static void ignoreDriverLeaks(bool on) {
-#if defined(__SANITIZE_ADDRESS__)
-        if (on)
-            __lsan_disable();
-        else
-            __lsan_enable();
-#else
-        (void)on;
-#endif
+        driverLeaks_.reset();
     }
     void SetUp() override {
         if (!window_) GTEST_SKIP() << "no display or GL context: " << whyNot_;
-        ignoreDriverLeaks(true);
         h = std::make_unique<testing_support::Harness>();
         engine::registerUiTypes();
         auto backend = std::make_unique<engine::GlBackend>();
@@ -112,7 +97,6 @@ class UiPicture : public ::testing::Test {
         if (!window_) return;
         h.reset();
         engine::Screen::set(1280, 720);
-        ignoreDriverLeaks(false);
     }
     int red(int x, int y) {
         int w = 0, hh = 0;
@@ -128,6 +112,7 @@ class UiPicture : public ::testing::Test {
     std::unique_ptr<testing_support::Harness> h;
     engine::RenderSystem* render_ = nullptr;
     static inline std::unique_ptr<engine::SdlWindow> window_;
+    static inline std::unique_ptr<testing_support::IgnoreDriverLeaks> driverLeaks_;
     static inline std::string whyNot_;
 };
 
