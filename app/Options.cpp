@@ -1,7 +1,11 @@
 #include "app/Options.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -37,77 +41,72 @@ const char* usageText() {
            "  --help, --version\n";
 }
 
+namespace {
+
+template <class M, size_t N>
+M Options::*lookUp(const std::pair<const char*, M Options::*> (&table)[N], const std::string& name) {
+    for (auto& [n, member] : table)
+        if (name == n) return member;
+    return nullptr;
+}
+
+// The options that take a number; false with `error` when the value does not fit.
+bool setNumber(const std::string& a, const char* v, Options& o, std::string& error) {
+    long n = 0;
+    auto whole = [&](long min, long max, const char* what) {
+        if (toLong(v, n) && n >= min && n <= max) return true;
+        error = a + " needs " + what;
+        return false;
+    };
+    if (a == "--frames") return whole(0, LONG_MAX, "a whole number of frames") && (o.frames = n, true);
+    if (a == "--seed") return whole(0, 4294967295L, "a whole number") && (o.seed = static_cast<unsigned>(n), true);
+    if (a == "--fps") return whole(0, 1000, "a frame rate up to 1000") && (o.fpsCap = static_cast<int>(n), true);
+    if (a == "--dt") {
+        if (toDouble(v, o.dt) && o.dt > 0 && o.dt <= 1) return true;
+        error = "--dt needs seconds between 0 and 1";
+        return false;
+    }
+    int w = 0, h = 0;
+    char x = 0;
+    if (std::sscanf(v, "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 160 || h < 120 || w > 16384 || h > 16384) {
+        error = "--window needs WIDTHxHEIGHT, for example 1280x720";
+        return false;
+    }
+    o.width = w;
+    o.height = h;
+    return true;
+}
+
+const std::pair<const char*, bool Options::*> kFlags[] = {
+    {"--headless", &Options::headless}, {"--print-tree", &Options::printTree}, {"--help", &Options::help},
+    {"-h", &Options::help},             {"--version", &Options::version},      {"--fullscreen", &Options::fullscreen}};
+const std::pair<const char*, std::string Options::*> kTexts[] = {
+    {"--scene", &Options::scene},   {"--data-dir", &Options::dataDir},      {"--content", &Options::contentDir},
+    {"--script", &Options::script}, {"--screenshot", &Options::screenshot}};
+const char* const kNumbers[] = {"--dt", "--frames", "--seed", "--fps", "--window"};
+
+}  // namespace
+
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        auto value = [&](const char*& v) {
-            if (i + 1 >= argc) {
-                error = a + " needs a value";
-                return false;
-            }
-            v = argv[++i];
-            return true;
-        };
-        const char* v = nullptr;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--print-tree") o.printTree = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--fullscreen") o.fullscreen = true;
-        else if (a == "--dt") {
-            if (!value(v) || !toDouble(v, o.dt) || o.dt <= 0 || o.dt > 1) {
-                if (error.empty()) error = "--dt needs seconds between 0 and 1";
-                return false;
-            }
-        } else if (a == "--frames") {
-            if (!value(v) || !toLong(v, o.frames) || o.frames < 0) {
-                if (error.empty()) error = "--frames needs a whole number of frames";
-                return false;
-            }
-        } else if (a == "--seed") {
-            long s;
-            if (!value(v) || !toLong(v, s) || s < 0) {
-                if (error.empty()) error = "--seed needs a whole number";
-                return false;
-            }
-            o.seed = static_cast<unsigned>(s);
-        } else if (a == "--fps") {
-            long f;
-            if (!value(v) || !toLong(v, f) || f < 0 || f > 1000) {
-                if (error.empty()) error = "--fps needs a frame rate";
-                return false;
-            }
-            o.fpsCap = static_cast<int>(f);
-        } else if (a == "--window") {
-            if (!value(v)) return false;
-            int w = 0, h = 0;
-            char x = 0;
-            if (std::sscanf(v, "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 160 || h < 120 || w > 16384 ||
-                h > 16384) {
-                error = "--window needs WIDTHxHEIGHT, for example 1280x720";
-                return false;
-            }
-            o.width = w;
-            o.height = h;
-        } else if (a == "--scene") {
-            if (!value(v)) return false;
-            o.scene = v;
-        } else if (a == "--data-dir") {
-            if (!value(v)) return false;
-            o.dataDir = v;
-        } else if (a == "--content") {
-            if (!value(v)) return false;
-            o.contentDir = v;
-        } else if (a == "--script") {
-            if (!value(v)) return false;
-            o.script = v;
-        } else if (a == "--screenshot") {
-            if (!value(v)) return false;
-            o.screenshot = v;
-        } else {
+        if (auto flag = lookUp(kFlags, a)) {
+            o.*flag = true;
+            continue;
+        }
+        auto text = lookUp(kTexts, a);
+        bool number = std::find(std::begin(kNumbers), std::end(kNumbers), a) != std::end(kNumbers);
+        if (!text && !number) {
             error = "unknown option " + a;
             return false;
         }
+        if (i + 1 >= argc) {
+            error = a + " needs a value";
+            return false;
+        }
+        const char* v = argv[++i];
+        if (text) o.*text = v;
+        else if (!setNumber(a, v, o, error)) return false;
     }
     if (o.scene.find('/') != std::string::npos || o.scene.find("..") != std::string::npos) {
         error = "--scene takes a scene name, not a path";
