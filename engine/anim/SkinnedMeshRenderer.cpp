@@ -1,12 +1,42 @@
 #include "engine/anim/SkinnedMeshRenderer.h"
 
+#include <algorithm>
+
 #include "engine/anim/AnimSystem.h"
+#include "engine/anim/AssetFiles.h"
 #include "engine/anim/SkinnedModel.h"
 #include "engine/anim/VertexAnimModel.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
+
+namespace {
+
+// The nearest object, from this one up, that holds a model: a person carried under the robot
+// shows its own body, not the robot's.
+template <class T>
+T* nearestModel(GameObject& from) {
+    for (GameObject* o = &from; o; o = o->parent()) {
+        if (o->getComponent<SkinnedModel>() || o->getComponent<VertexAnimModel>())
+            return o->getComponent<T>();
+    }
+    return nullptr;
+}
+
+bool backendSkins() {
+    RenderSystem* rs = RenderSystem::current();
+    return rs && rs->backend() && rs->backend()->skinsOnGpu();
+}
+
+}  // namespace
+
+bool SkinnedMeshRenderer::wantsGpu(const SkinnedMeshData& d) const {
+    return preferGpu && d.skeleton.joints.size() <= Mesh::kMaxGpuJoints && backendSkins();
+}
 
 void SkinnedMeshRenderer::start() {
     build();
@@ -23,19 +53,32 @@ void SkinnedMeshRenderer::build() {
     auto* renderer = gameObject().getComponent<MeshRenderer>();
     if (!renderer) renderer = gameObject().addComponent<MeshRenderer>();
     auto mesh = std::make_shared<Mesh>();
-    if (auto* sm = gameObject().getComponent<SkinnedModel>(); sm && sm->data()) {
+    if (auto* sm = nearestModel<SkinnedModel>(gameObject()); sm && sm->data()) {
         const auto& d = *sm->data();
         builtFrom_ = &d;
+        gpu_ = wantsGpu(d);
         for (auto& v : d.vertices) mesh->vertices.push_back({v.position, v.normal, v.uv});
+        if (gpu_) {
+            mesh->skinWeights.resize(d.vertices.size());
+            for (size_t i = 0; i < d.vertices.size(); ++i) {
+                auto& w = mesh->skinWeights[i];
+                std::copy(std::begin(d.vertices[i].joints), std::end(d.vertices[i].joints), w.joints);
+                std::copy(std::begin(d.vertices[i].weights), std::end(d.vertices[i].weights), w.weights);
+            }
+            mesh->computeBounds();
+            bindMin_ = mesh->boundsMin;
+            bindMax_ = mesh->boundsMax;
+        }
         mesh->indices = d.indices;
         for (auto& s : d.submeshes) mesh->submeshes.push_back({s.firstIndex, s.indexCount});
-    } else if (auto* vm = gameObject().getComponent<VertexAnimModel>(); vm && vm->data()) {
+    } else if (auto* vm = nearestModel<VertexAnimModel>(gameObject()); vm && vm->data()) {
         const auto& d = *vm->data();
         builtFrom_ = &d;
         for (auto uv : d.uvs) mesh->vertices.push_back({{}, {}, uv});
         mesh->indices = d.indices;
         mesh->submeshes.push_back({0, uint32_t(d.indices.size())});
     } else {
+        // Nothing to pose (the art was not fetched): the renderer keeps its own stand-in mesh.
         builtFrom_ = nullptr;
         return;
     }
@@ -46,10 +89,11 @@ void SkinnedMeshRenderer::build() {
 
 void SkinnedMeshRenderer::posed() {
     if (!mesh_) return;
-    if (auto* sm = gameObject().getComponent<SkinnedModel>(); sm && sm->data()) {
-        if (sm->data().get() != builtFrom_) return build();
+    if (auto* sm = nearestModel<SkinnedModel>(gameObject()); sm && sm->data()) {
+        if (sm->data().get() != builtFrom_ || wantsGpu(*sm->data()) != gpu_) return build();
+        if (gpu_) return poseOnGpu(sm->skinMatrices());
         sm->data()->skin(sm->skinMatrices(), positions_, &normals_);
-    } else if (auto* vm = gameObject().getComponent<VertexAnimModel>(); vm && vm->data()) {
+    } else if (auto* vm = nearestModel<VertexAnimModel>(gameObject()); vm && vm->data()) {
         if (vm->data().get() != builtFrom_) return build();
         vm->blendedPositions(positions_, &normals_);
     } else {
@@ -63,8 +107,29 @@ void SkinnedMeshRenderer::posed() {
     mesh_->gpu().reset();  // the renderer uploads the new pose at its next draw
 }
 
+// The vertices stay in the bind pose; only the palette changes. The bounds are the bind box
+// carried by every joint: loose, but they never cull a limb that is on screen.
+void SkinnedMeshRenderer::poseOnGpu(const std::vector<Mat4>& palette) {
+    mesh_->skinMatrices = palette;
+    bool first = true;
+    for (auto& m : palette)
+        for (int c = 0; c < 8; ++c) {
+            Vec3 corner{c & 1 ? bindMax_.x : bindMin_.x, c & 2 ? bindMax_.y : bindMin_.y,
+                        c & 4 ? bindMax_.z : bindMin_.z};
+            Vec3 p = m.transformPoint(corner);
+            Vec3& lo = mesh_->boundsMin;
+            Vec3& hi = mesh_->boundsMax;
+            if (first) lo = hi = p;
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+            first = false;
+        }
+}
+
 void registerAnimRenderTypes() {
     registerType<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    // Materials name fetched textures by the same generic names as the models.
+    Texture::setFileResolver([](const std::string& file) { return AssetFiles::resolve(file); });
 }
 
 }  // namespace engine

@@ -1,10 +1,13 @@
 #pragma once
-// Shows this object's SkinnedModel or VertexAnimModel through its MeshRenderer: the pose is
+// Shows the SkinnedModel or VertexAnimModel of this object or, failing that, of its nearest
+// ancestor (a body drawn on a pivot the gesture clips turn) through its MeshRenderer: the pose is
 // skinned (or the frames blended) on the CPU after animation each frame and handed to the
-// renderer as an ordinary mesh, which it uploads again. This is the whole bridge between
-// animation and drawing; skinning on the GPU would replace posed() and nothing else.
+// renderer as an ordinary mesh, which it uploads again. When the backend skins on the GPU (and
+// the skeleton fits its palette) a skeletal mesh is uploaded once in the bind pose and only
+// its joint palette changes per frame; frame blending of vertex-animated meshes stays here.
 
 #include <memory>
+#include <vector>
 
 #include "engine/anim/PoseListener.h"
 #include "engine/core/Behaviour.h"
@@ -14,8 +17,12 @@ namespace engine {
 
 class Mesh;
 
+class SkinnedMeshData;
+
 class SkinnedMeshRenderer : public Behaviour, public PoseListener {
   public:
+    bool preferGpu = true;  // false: always skin on the CPU (pictures to compare, debugging)
+
     static void describe(Describe<SkinnedMeshRenderer>&) {}
     void start() override;
     void onEnable() override;
@@ -23,12 +30,17 @@ class SkinnedMeshRenderer : public Behaviour, public PoseListener {
     void posed() override;
 
     const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
+    bool skinsOnGpu() const { return gpu_; }
 
   private:
     void build();
+    bool wantsGpu(const SkinnedMeshData& d) const;
+    void poseOnGpu(const std::vector<Mat4>& palette);
     std::shared_ptr<Mesh> mesh_;
     const void* builtFrom_ = nullptr;
     std::vector<Vec3> positions_, normals_;
+    bool gpu_ = false;
+    Vec3 bindMin_, bindMax_;
 };
 
 // Registers SkinnedMeshRenderer for content (with the render module).

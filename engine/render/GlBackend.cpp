@@ -31,7 +31,7 @@ struct DeleteQueue {
 struct GlMesh : GpuHandle {
     std::weak_ptr<DeleteQueue> queue;
     uint64_t generation = 0;
-    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0, skinVbo = 0;
     ~GlMesh() override {
         auto q = queue.lock();
         if (!q) return;
@@ -40,6 +40,7 @@ struct GlMesh : GpuHandle {
         q->arrays.push_back(vao);
         q->buffers.push_back(vbo);
         q->buffers.push_back(ibo);
+        if (skinVbo) q->buffers.push_back(skinVbo);
     }
 };
 
@@ -55,6 +56,27 @@ struct GlTexture : GpuHandle {
     }
 };
 
+// Joint palette rows: three vec4 per joint (the affine part of each matrix, row by row) keep
+// the whole mech within the 256 vertex uniform vectors GLES 3.0 promises.
+const std::string kSkinVs = "const int kMaxJoints = " + std::to_string(Mesh::kMaxGpuJoints) + ";\n" + R"(
+layout(location = 7) in vec4 aJoints;
+layout(location = 8) in vec4 aWeights;
+uniform int uSkinned;
+uniform int uJointCount;
+uniform vec4 uJoints[3 * kMaxJoints];
+vec3 skinned(vec3 p) {
+    if (uSkinned == 0) return p;
+    vec4 q = vec4(p, 1.0);
+    vec3 s = vec3(0.0);
+    for (int k = 0; k < 4; ++k) {
+        int j = int(aJoints[k] + 0.5);
+        if (aWeights[k] <= 0.0 || j >= uJointCount) continue;
+        s += aWeights[k] * vec3(dot(uJoints[3 * j], q), dot(uJoints[3 * j + 1], q), dot(uJoints[3 * j + 2], q));
+    }
+    return s;
+}
+)";
+
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec2 aUv;
@@ -68,7 +90,7 @@ uniform vec2 uTiling;
 out vec3 vRel;
 out vec2 vUv;
 void main() {
-    vec4 w = mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0);
+    vec4 w = mat4(aM0, aM1, aM2, aM3) * vec4(skinned(aPos), 1.0);
     vRel = w.xyz - uCamPos;
     vUv = aUv * uTiling;
     gl_Position = uViewProj * w;
@@ -119,9 +141,13 @@ uniform vec3 uEmissive;
 uniform sampler2D uTex;
 uniform int uLit;
 uniform int uReceive;
+uniform int uRepaint;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec4 base = uColor * texture(uTex, vUv);
+    vec4 t = texture(uTex, vUv);
+    // A repaint keeps the texture's light and dark but takes its hue from the colour.
+    if (uRepaint == 1) t.rgb = vec3(min(dot(t.rgb, vec3(0.299, 0.587, 0.114)) * 1.8, 1.0));
+    vec4 base = uColor * t;
     vec3 c = base.rgb;
     if (uLit == 1) {
         // Face normals from screen-space derivatives: every triangle shades flat.
@@ -145,7 +171,7 @@ layout(location = 4) in vec4 aM1;
 layout(location = 5) in vec4 aM2;
 layout(location = 6) in vec4 aM3;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * (mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0)); }
+void main() { gl_Position = uViewProj * (mat4(aM0, aM1, aM2, aM3) * vec4(skinned(aPos), 1.0)); }
 )";
 
 const char* kDepthFs = R"(
@@ -322,6 +348,7 @@ struct GlBackend::State {
     GLint maxTexture = 4096;
     size_t instanceCapacity = 0, spriteCapacity = 0, overlayCapacity = 0;
     bool warnedBigTexture = false;
+    std::vector<float> paletteScratch;
 
     bool init();
     void drain();
@@ -330,6 +357,7 @@ struct GlBackend::State {
     GLuint texture(const Texture* t);
     GlMesh* upload(const Mesh& m);
     void bindInstances(uint32_t first);
+    void bindSkin(Program& p, const Mesh& m);
     void drawShadow(const RenderFrame& f);
     void drawView(const RenderFrame& f, const ViewPass& v);
     void drawMeshes(const RenderFrame& f, const ViewPass& v, const std::vector<MeshBatch>& list);
@@ -343,8 +371,8 @@ struct GlBackend::State {
 bool GlBackend::State::init() {
     if (ready) return true;
     if (broken) return false;
-    bool ok = link(mesh, kMeshVs, std::string(kLightingFs) + kMeshFs, "mesh") &&
-              link(depth, kDepthVs, kDepthFs, "shadow") && link(sky, kSkyVs, kSkyFs, "sky") &&
+    bool ok = link(mesh, kSkinVs + kMeshVs, std::string(kLightingFs) + kMeshFs, "mesh") &&
+              link(depth, kSkinVs + kDepthVs, kDepthFs, "shadow") && link(sky, kSkyVs, kSkyFs, "sky") &&
               link(sprite, kSpriteVs, std::string(kLightingFs) + kSpriteFs, "sprite") &&
               link(overlay, k2dVs, k2dFs, "overlay");
     if (!ok) {
@@ -542,6 +570,19 @@ GlMesh* GlBackend::State::upload(const Mesh& m) {
         glEnableVertexAttribArray(3 + i);
         glVertexAttribDivisor(3 + i, 1);
     }
+    if (!m.skinWeights.empty() && m.skinWeights.size() == m.vertices.size()) {
+        glGenBuffers(1, &fresh->skinVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, fresh->skinVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.skinWeights.size() * sizeof(SkinWeights)),
+                     m.skinWeights.data(), GL_STATIC_DRAW);
+        auto skinStride = static_cast<GLsizei>(sizeof(SkinWeights));
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 4, GL_UNSIGNED_BYTE, GL_FALSE, skinStride,
+                              reinterpret_cast<void*>(offsetof(SkinWeights, joints)));
+        glEnableVertexAttribArray(8);
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, skinStride,
+                              reinterpret_cast<void*>(offsetof(SkinWeights, weights)));
+    }
     glBindVertexArray(0);
     auto* out = fresh.get();
     slot = std::move(fresh);
@@ -554,6 +595,19 @@ void GlBackend::State::bindInstances(uint32_t first) {
     size_t base = static_cast<size_t>(first) * sizeof(Mat4);
     for (GLuint i = 0; i < 4; ++i)
         glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4), reinterpret_cast<void*>(base + i * 16));
+}
+
+void GlBackend::State::bindSkin(Program& p, const Mesh& m) {
+    bool on = m.gpuSkinned();
+    glUniform1i(p.loc("uSkinned"), on ? 1 : 0);
+    if (!on) return;
+    std::vector<float>& rows = paletteScratch;
+    rows.resize(m.skinMatrices.size() * 12);
+    for (size_t j = 0; j < m.skinMatrices.size(); ++j)
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) rows[j * 12 + size_t(r) * 4 + size_t(c)] = m.skinMatrices[j].at(r, c);
+    glUniform1i(p.loc("uJointCount"), static_cast<GLint>(m.skinMatrices.size()));
+    glUniform4fv(p.loc("uJoints"), static_cast<GLsizei>(m.skinMatrices.size() * 3), rows.data());
 }
 
 void GlBackend::State::setLighting(Program& p, const RenderFrame& f, const ViewPass& v) {
@@ -598,6 +652,7 @@ void GlBackend::State::drawShadow(const RenderFrame& f) {
     glUniformMatrix4fv(depth.loc("uViewProj"), 1, GL_FALSE, f.shadow.lightViewProjection.m);
     for (auto& b : f.shadow.casters) {
         GlMesh* gm = upload(*b.mesh);
+        bindSkin(depth, *b.mesh);
         glBindVertexArray(gm->vao);
         bindInstances(b.firstInstance);
         auto& sm = b.mesh->submeshes[b.submesh];
@@ -618,9 +673,11 @@ void GlBackend::State::drawMeshes(const RenderFrame& f, const ViewPass& v, const
     for (auto& b : list) {
         const Material& m = *b.material;
         GlMesh* gm = upload(*b.mesh);
+        bindSkin(mesh, *b.mesh);
         setColor4(mesh.loc("uColor"), m.color);
         setColor3(mesh.loc("uEmissive"), m.emissive);
         glUniform1i(mesh.loc("uLit"), m.lit() ? 1 : 0);
+        glUniform1i(mesh.loc("uRepaint"), m.repaint ? 1 : 0);
         glUniform1i(mesh.loc("uReceive"), b.receiveShadows ? 1 : 0);
         glUniform2f(mesh.loc("uTiling"), m.tiling.x, m.tiling.y);
         const Texture* tex = m.texture.get();

@@ -20,6 +20,7 @@ public:
     void draw(const RenderFrame& frame) override;
     bool readPixels(int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) override;
     void contextLost() override;
+    bool skinsOnGpu() const override { return true; }
 
     // Draw into the offscreen target only (tests and benchmarks read it back).
     bool presentToWindow = true;

@@ -61,7 +61,7 @@ std::shared_ptr<Material> Material::fromJson(const std::string& name, const std:
         return nullptr;
     }
     static const char* known[] = {"shader", "color", "texture", "tiling", "transparent", "additive", "emissive",
-                                  "castShadows", "skyTop", "skyHorizon", "skyBottom", "horizonSharpness"};
+                                  "castShadows", "repaint", "skyTop", "skyHorizon", "skyBottom", "horizonSharpness"};
     for (auto& [key, value] : doc.items()) {
         (void)value;
         if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) ==
@@ -86,7 +86,8 @@ std::shared_ptr<Material> Material::fromJson(const std::string& name, const std:
     if (!loadColor(doc, "color", m->color, error) || !loadColor(doc, "emissive", m->emissive, error) ||
         !loadColor(doc, "skyTop", m->skyTop, error) || !loadColor(doc, "skyHorizon", m->skyHorizon, error) ||
         !loadColor(doc, "skyBottom", m->skyBottom, error) || !loadBool(doc, "transparent", m->transparent, error) ||
-        !loadBool(doc, "additive", m->additive, error) || !loadBool(doc, "castShadows", m->castShadows, error))
+        !loadBool(doc, "additive", m->additive, error) || !loadBool(doc, "castShadows", m->castShadows, error) ||
+        !loadBool(doc, "repaint", m->repaint, error))
         return nullptr;
     if (doc.contains("tiling")) {
         const auto& t = doc["tiling"];

@@ -7,6 +7,7 @@
 //   { "shader": "standard" | "unlit" | "skyGradient" | "skyTexture",
 //     "color": "#rrggbb", "texture": "textures/file.png", "tiling": [u, v],
 //     "transparent": false, "additive": false, "emissive": "#rrggbb", "castShadows": true,
+//     "repaint": false (the texture's brightness in "color": a skin of another hue),
 //     "skyTop": ..., "skyHorizon": ..., "skyBottom": ..., "horizonSharpness": 3 }
 
 #include <memory>
@@ -31,6 +32,7 @@ public:
     bool additive = false;     // with transparent: adds light (glows, sparks)
     Color emissive{0, 0, 0, 1};
     bool castShadows = true;
+    bool repaint = false;
     Color skyTop{0.32f, 0.55f, 0.86f, 1}, skyHorizon{0.78f, 0.86f, 0.93f, 1}, skyBottom{0.55f, 0.56f, 0.55f, 1};
     float horizonSharpness = 3;  // higher: the horizon band is thinner
 

@@ -22,6 +22,12 @@ struct MeshVertex {
     Vec2 uv;
 };
 
+// Up to four joints bending a vertex, weights summing to 1.
+struct SkinWeights {
+    uint8_t joints[4] = {0, 0, 0, 0};
+    float weights[4] = {1, 0, 0, 0};
+};
+
 class Mesh {
 public:
     struct Submesh {
@@ -31,6 +37,17 @@ public:
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<Submesh> submeshes;  // at least one once built
+
+    // A skinned mesh keeps its vertices in the bind pose and is bent on the GPU by the joint
+    // palette (joint pose times inverse bind), which can change every frame without uploading
+    // the vertices again. The palette is limited by what the GLES 3.0 vertex stage is sure to hold.
+    static constexpr size_t kMaxGpuJoints = 80;
+    std::vector<SkinWeights> skinWeights;  // per vertex, or empty
+    std::vector<Mat4> skinMatrices;        // the palette
+    bool gpuSkinned() const {
+        return !skinWeights.empty() && skinWeights.size() == vertices.size() && !skinMatrices.empty() &&
+               skinMatrices.size() <= kMaxGpuJoints;
+    }
 
     // Procedural primitives, centred on the origin, one unit across (the usual sizes). Each call
     // builds a new mesh; find() hands out shared ones, which batch together.

@@ -18,6 +18,8 @@ public:
     virtual bool readPixels(int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) = 0;
     // The context was lost or remade: every GPU object is gone and is made again on next use.
     virtual void contextLost() = 0;
+    // Whether meshes with skin weights are bent by their palette while drawing (Mesh::gpuSkinned).
+    virtual bool skinsOnGpu() const { return false; }
 };
 
 }  // namespace engine

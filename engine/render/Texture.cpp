@@ -16,12 +16,24 @@ std::mutex gMutex;
 std::unordered_map<std::string, std::weak_ptr<Texture>> gLoaded;
 std::unordered_set<std::string> gReported;  // files already logged as missing
 
+Texture::FileResolver gResolver;  // guarded by gMutex
+
 std::string resolve(const std::string& file) {
     if (file.empty() || file[0] == '/') return file;
-    return Paths::content(file);
+    Texture::FileResolver r;
+    {
+        std::lock_guard lock(gMutex);
+        r = gResolver;
+    }
+    return r ? r(file) : Paths::content(file);
 }
 
 }  // namespace
+
+void Texture::setFileResolver(FileResolver resolver) {
+    std::lock_guard lock(gMutex);
+    gResolver = std::move(resolver);
+}
 
 std::shared_ptr<Texture> Texture::fromPixels(int w, int h, const uint8_t* rgba) {
     auto t = std::make_shared<Texture>();

@@ -3,6 +3,7 @@
 // the context is rebuilt), so textures can be made before a window exists and in headless runs.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ public:
     // placeholder, with one log line per file.
     static std::shared_ptr<Texture> load(const std::string& file);
     static std::shared_ptr<Texture> placeholder();  // a magenta checker nobody mistakes for art
+    // Where a relative name is opened: the content folder unless a module that knows of other
+    // places (the fetched art) installs its own lookup. An empty function restores the default.
+    using FileResolver = std::function<std::string(const std::string&)>;
+    static void setFileResolver(FileResolver resolver);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -115,9 +115,9 @@ gameplay_env = {"name": "Environment", "active": False, "components": [{
 write("GamePlay", [
     {"name": "GameManager", "components": [{
         "type": "GameManager",
-        "vantor1": ["RobotBlue", "RobotDark", "RobotGlow"],
-        "vantor2": ["RobotRed", "RobotDark", "RobotGlow"],
-        "vantor3": ["BuildingCream", "RobotDark", "RobotGlow"],
+        "vantor1": ["Mech1Lower", "Mech1Upper"],
+        "vantor2": ["Mech2Lower", "Mech2Upper"],
+        "vantor3": ["Mech3Lower", "Mech3Upper"],
         "myVantor": "/character", "mainMenu": "/MainMenu",
         "ssDetails": ["/LevelSelection", "/LevelSelectionCamera"],
         "levelHandler": "/levelHandler", "gpManager": "/gpManager", "gpUiManager": "/gpUiManager",
@@ -138,8 +138,8 @@ write("GamePlay", [
     canvas("gpUiManager", [label("Label", "HUD", size=(300, 60), offset=(0, 40), anchor=(0.5, 0), font_size=36,
                                  bold=True)], active=False),
     {"name": "gpManager", "active": False},
-    {"name": "character", "tag": "Player", "layer": 11, "active": False, "rotation": [0, -20, 0], "components": [
-        {"type": "MeshRenderer", "mesh": "Robot", "materials": ["RobotBlue", "RobotDark", "RobotGlow"]}]},
+    {"prefab": "PlayerRobot", "name": "character", "tag": "Player", "layer": 11, "active": False,
+     "rotation": [0, 160, 0]},
     {"name": "DailyAward", "active": False, "components": [
         {"type": "Canvas", "referenceResolution": [1280, 720], "match": 0.5, "sortOrder": 10},
         {"type": "DailyAwardHandler"}],

@@ -14,11 +14,11 @@ using engine::Material;
 TEST(MaterialTest, DocumentsReadEveryKeyAndFaultsSayWhere) {
     std::string error;
     auto m = Material::fromJson("Glass", R"({ "color": [0.5, 0.6, 0.7, 0.4], "transparent": true, "additive": true,
-        "emissive": "#ff8000", "tiling": [2, 3], "castShadows": false })",
+        "emissive": "#ff8000", "tiling": [2, 3], "castShadows": false, "repaint": true })",
                                 error);
     ASSERT_TRUE(m) << error;
     EXPECT_EQ(m->color, (engine::Color{0.5f, 0.6f, 0.7f, 0.4f}));
-    EXPECT_TRUE(m->transparent && m->additive && m->lit() && !m->castShadows);
+    EXPECT_TRUE(m->transparent && m->additive && m->lit() && !m->castShadows && m->repaint);
     EXPECT_NEAR(m->emissive.g, 128 / 255.0f, 1e-6f);
     EXPECT_EQ(m->tiling, (engine::Vec2{2, 3}));
 
@@ -32,6 +32,7 @@ TEST(MaterialTest, DocumentsReadEveryKeyAndFaultsSayWhere) {
         {R"({ "shader": "toon" })", "/shader: expected"},
         {R"({ "color": "red" })", "/color:"},
         {R"({ "transparent": 1 })", "/transparent: expected true or false"},
+        {R"({ "repaint": "yes" })", "/repaint: expected true or false"},
         {R"({ "shader": "skyTexture" })", "/texture: a skyTexture material needs a texture"},
     };
     for (const Case& c : cases) {

@@ -87,6 +87,15 @@ TEST_F(PictureTest, SkyAmbientAndMaterialListChangeThePicture) {
         {"a swapped material list recolours the cube",
          [](PictureTest& t) { t.cube_->getComponent<engine::MeshRenderer>()->setMaterials({Material::make(kGreen)}); },
          true, [](Rgb p) { return p.g > 80 && p.r < 40; }},
+        {"a repaint shows a green texture's shading in the material's blue",
+         [](PictureTest& t) {
+             const uint8_t green[4] = {40, 200, 40, 255};
+             auto m = Material::make(kBlue);
+             m->texture = engine::Texture::fromPixels(1, 1, green);
+             m->repaint = true;
+             t.cube_->getComponent<engine::MeshRenderer>()->setMaterials({m});
+         },
+         true, [](Rgb p) { return p.b > 80 && p.b > 2 * p.g && p.b > 2 * p.r; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -242,3 +242,28 @@ TEST_F(DailyReward, GameManagerOpensTheDialogWhenAnAwardIsOffered) {
 }
 
 }  // namespace
+
+#include "app/GameTypes.h"
+
+namespace {
+
+// The real main scene, set up for a level: the stored skin dresses the real robot and the
+// gameplay objects are on.
+TEST_F(Flow, TheRealMainSceneSetsUpALevelInTheStoredSkin) {
+    registerGameTypes();
+    engine::Store::get().setInt("vantortexture", 1);
+    GameConstants::PlayLevel = true;
+    ASSERT_EQ(h.load("GamePlay"), "");
+    auto* robot = h.find("/character");
+    ASSERT_NE(robot, nullptr);
+    EXPECT_TRUE(robot->activeInHierarchy());
+    auto* mesh = robot->getComponentInChildren<engine::MeshRenderer>(true);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->materials, (std::vector<std::string>{"Mech2Lower", "Mech2Upper"}));
+    for (const char* path : {"/Environment", "/levelHandler", "/mainCam", "/npcManager", "/gpUiManager", "/gpManager"})
+        EXPECT_TRUE(h.find(path)->activeInHierarchy()) << path;
+    EXPECT_FALSE(h.find("/MainMenu")->activeInHierarchy());
+    h.step(3);
+}
+
+}  // namespace
