@@ -62,7 +62,6 @@ int main(int argc, char** argv) {
     engine.addSystem<engine::NetSystem>();
     engine::addPhysics(engine);
     engine::installAnim(engine);
-    engine::installAudio(engine, !opt.headless);
     engine::Store::get();  // open (or repair) the settings store before anything reads it
 
     std::unique_ptr<Display> display;
@@ -77,6 +76,7 @@ int main(int argc, char** argv) {
         engine.sceneManager().finishAsyncInFrame = true;
     }
 
+    engine::installAudio(engine, !opt.headless);  // after the window: no display, no sound device tried
     engine::installInput(engine, !opt.headless);  // windowed runs open the gamepads too
     engine::installUi(engine);
     if (display) {
