@@ -57,50 +57,59 @@ Quat nlerp(Quat a, Quat b, float t) {
     return unit({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
 }
 
-// Value of a channel at t. Looping clips blend from the last key back to the first over the
-// time left after the last key, so a cycle has no seam.
-Vec3 sampleVec(const std::vector<AnimationClip::Key<Vec3>>& k, float t, float length, bool looping,
-               AnimationClip::Interpolation interp, float step) {
-    if (k.size() == 1 || t <= k.front().time) return k.front().value;
-    size_t i = segment(k, t, step);
-    size_t j = i + 1;
-    float t0 = k[i].time, t1;
-    if (j < k.size()) {
-        t1 = k[j].time;
+// Where t falls among a channel's keys: the keys on either side and how far between them. Looping
+// clips blend from the last key back to the first over the time left after the last key, so a
+// cycle has no seam. `hold`: t is before the first key or past the last of a clip that does not
+// loop, and the value is key i's.
+struct Segment {
+    size_t i = 0, j = 0;
+    float u = 0, span = 0;
+    bool hold = true;
+};
+
+template <class K>
+Segment segmentAt(const std::vector<K>& k, float t, float length, bool looping, float step) {
+    Segment s;
+    if (k.size() == 1 || t <= k.front().time) return s;
+    s.i = segment(k, t, step);
+    s.j = s.i + 1;
+    float t1;
+    if (s.j < k.size()) {
+        t1 = k[s.j].time;
     } else {
-        if (!looping || length <= k.back().time + 1e-6f) return k.back().value;
-        j = 0;
+        if (!looping || length <= k.back().time + 1e-6f) {
+            s.i = k.size() - 1;
+            return s;
+        }
+        s.j = 0;
         t1 = length;
     }
-    float span = t1 - t0;
-    float u = span > 1e-9f ? std::clamp((t - t0) / span, 0.0f, 1.0f) : 1.0f;
-    if (interp == AnimationClip::Interpolation::Linear) return lerp(k[i].value, k[j].value, u);
+    s.hold = false;
+    s.span = t1 - k[s.i].time;
+    s.u = s.span > 1e-9f ? std::clamp((t - k[s.i].time) / s.span, 0.0f, 1.0f) : 1.0f;
+    return s;
+}
+
+Vec3 sampleVec(const std::vector<AnimationClip::Key<Vec3>>& k, float t, float length, bool looping,
+               AnimationClip::Interpolation interp, float step) {
+    Segment g = segmentAt(k, t, length, looping, step);
+    if (g.hold) return k[g.i].value;
+    if (interp == AnimationClip::Interpolation::Linear) return lerp(k[g.i].value, k[g.j].value, g.u);
     // Catmull-Rom tangents from the neighbouring keys; the ends have flat tangents.
     auto tangent = [&](size_t n) {
         if (n == 0 || n + 1 >= k.size()) return Vec3{};
         float dt = k[n + 1].time - k[n - 1].time;
-        return dt > 1e-9f ? (k[n + 1].value - k[n - 1].value) * (span / dt) : Vec3{};
+        return dt > 1e-9f ? (k[n + 1].value - k[n - 1].value) * (g.span / dt) : Vec3{};
     };
-    return hermite(k[i].value, k[j].value, tangent(i), j == 0 ? Vec3{} : tangent(j), u);
+    return hermite(k[g.i].value, k[g.j].value, tangent(g.i), g.j == 0 ? Vec3{} : tangent(g.j), g.u);
 }
 
 Quat sampleQuat(const std::vector<AnimationClip::Key<Quat>>& k, float t, float length, bool looping,
                 AnimationClip::Interpolation interp, float step) {
-    if (k.size() == 1 || t <= k.front().time) return k.front().value;
-    size_t i = segment(k, t, step);
-    size_t j = i + 1;
-    float t0 = k[i].time, t1;
-    if (j < k.size()) {
-        t1 = k[j].time;
-    } else {
-        if (!looping || length <= k.back().time + 1e-6f) return k.back().value;
-        j = 0;
-        t1 = length;
-    }
-    float span = t1 - t0;
-    float u = span > 1e-9f ? std::clamp((t - t0) / span, 0.0f, 1.0f) : 1.0f;
-    if (interp == AnimationClip::Interpolation::Smooth) u = smoothstep(u);
-    return nlerp(k[i].value, k[j].value, u);
+    Segment g = segmentAt(k, t, length, looping, step);
+    if (g.hold) return k[g.i].value;
+    float u = interp == AnimationClip::Interpolation::Smooth ? smoothstep(g.u) : g.u;
+    return nlerp(k[g.i].value, k[g.j].value, u);
 }
 
 bool isNumber(const nlohmann::json& j) {
