@@ -34,6 +34,8 @@ class GameObject;
 class Rigidbody;
 class Transform;
 struct Collision;
+struct QueryFilter;
+struct RawHit;
 
 enum class QueryTriggers { Ignore, Collide };
 
@@ -115,6 +117,11 @@ class PhysicsWorld : public System {
     RaycastHit makeHit(const btCollisionObject* o, int childIndex, Vec3 point, Vec3 normal, float distance,
                        int triangle) const;
     bool pairIgnored(const Collider& a, const Collider& b) const;
+    std::vector<RawHit> sweepSphere(Vec3 origin, float radius, Vec3 path, const QueryFilter& filter,
+                                    bool nearestOnly);
+    RaycastHit toHit(const RawHit& h, float maxDistance) const;
+    std::vector<RaycastHit> everyHit(const std::vector<RawHit>& raw, float maxDistance) const;  // nearest first
+    bool nearestHit(const std::vector<RawHit>& raw, float maxDistance, RaycastHit* hit) const;
 
     Rigidbody* nearestBody(const Collider& c) const;
     void attach(Collider& c);
