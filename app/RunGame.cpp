@@ -19,6 +19,7 @@
 #include "engine/core/ScriptPlayer.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/SdlInput.h"
 #include "engine/net/NetSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
@@ -78,7 +79,7 @@ int runGame(int argc, char** argv) {
     engine::installInput(engine, !opt.headless);  // windowed runs open the gamepads too
     engine::installUi(engine);
     if (display) {
-        display->eventSink = [](const void* e) { engine::Input::handleSdlEvent(e); };
+        display->eventSink = [](const void* e) { engine::SdlInput::handleEvent(e); };
         display->backgroundSink = [](bool background) {
             if (auto* audio = engine::AudioSystem::find()) audio->setPaused(background);
         };
