@@ -70,7 +70,7 @@ struct Program {
 };
 
 GLuint compile(GLenum type, const std::string& body, const char* what) {
-    std::string src = std::string(shaderHeader()) + body;
+    std::string src = std::string(shaderHeader(!epoxy_is_desktop_gl())) + body;
     GLuint s = glCreateShader(type);
     const char* p = src.c_str();
     glShaderSource(s, 1, &p, nullptr);
