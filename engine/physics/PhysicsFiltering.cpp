@@ -1,6 +1,9 @@
+// Which pairs of a PhysicsWorld meet (layers, ignored pairs, statics, triggers) and which
+// objects a query sees.
+#include "engine/physics/PhysicsWorld.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/BulletWorld.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {

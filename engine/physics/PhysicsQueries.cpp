@@ -1,9 +1,13 @@
+// A PhysicsWorld's ray and sphere casts. Bullet's ray and sweep results, and the analytic hits on
+// primitives, are gathered the same way (a HitList: all hits, or the nearest) and turned into
+// RaycastHits in one place.
+#include "engine/physics/PhysicsWorld.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RayPrimitives.h"
 
 namespace engine {

@@ -1,10 +1,13 @@
+// A PhysicsWorld's step: take in what moved, simulate, write the bodies back, then harvest the
+// contacts and tell behaviours about triggers and collisions.
+#include "engine/physics/PhysicsWorld.h"
+
 #include <algorithm>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/Collision.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {

@@ -1,3 +1,5 @@
+// A PhysicsWorld's membership: colliders and bodies joining, changing and leaving the Bullet
+// world. Filtering, the step and the queries have files of their own.
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/GameObject.h"
