@@ -22,6 +22,9 @@
 #include "game/flow/LoadingHandler.h"
 #include "game/flow/SoundManager.h"
 #include "game/flow/SplashVideo.h"
+#include "game/robot/RobotTypes.h"
+#include "kits/camerashake/CameraShake.h"
+#include "kits/hero/HeroTypes.h"
 #include "kits/joystick/VirtualJoystick.h"
 
 void registerGameTypes() {
@@ -46,6 +49,9 @@ void registerGameTypes() {
     engine::registerInputTypes();
     engine::registerUiTypes();
     kits::registerJoystickTypes();
+    kits::registerHeroTypes();
+    kits::registerCameraShakeTypes();
+    registerRobotTypes();
     engine::registerCoreScriptActions();
     registerAppScriptActions();
 }

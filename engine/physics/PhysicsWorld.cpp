@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/Behaviour.h"
@@ -1064,6 +1065,29 @@ bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float m
     btTransform to(btQuaternion::getIdentity(), toBt(origin + direction * maxDistance));
     SweepCollector cb({this, mask, triggers}, true);
     bt_->world.convexSweepTest(&sphere, from, to, cb);
+    if (cb.hits.empty()) return false;
+    auto& h = cb.hits[0];
+    RaycastHit r =
+        makeHit(h.object, h.child, fromBt(h.point), fromBt(h.normal), h.fraction * maxDistance, h.child);
+    if (!r.collider) return false;
+    if (hit) *hit = r;
+    return true;
+}
+
+bool PhysicsWorld::capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, float maxDistance,
+                               RaycastHit* hit, LayerMask mask, QueryTriggers triggers) {
+    if (!castRange(direction, maxDistance, kCastLimit) || !(radius > 0)) return false;
+    Vec3 axis = point2 - point1;
+    float length = axis.length();
+    if (!std::isfinite(length)) return false;
+    // Bullet's capsule lies along its own y axis; turn it onto the caller's axis.
+    Quat turn = length > 1e-6f ? Quat::fromTo(Vec3::up(), axis / length) : Quat::identity();
+    btCapsuleShape capsule(radius, length);
+    Vec3 mid = (point1 + point2) * 0.5f;
+    btTransform from(toBt(turn), toBt(mid));
+    btTransform to(toBt(turn), toBt(mid + direction * maxDistance));
+    SweepCollector cb({this, mask, triggers}, true);
+    bt_->world.convexSweepTest(&capsule, from, to, cb);
     if (cb.hits.empty()) return false;
     auto& h = cb.hits[0];
     RaycastHit r =
