@@ -18,6 +18,7 @@ void BlastEffect::describe(engine::Describe<BlastEffect>& d) {
 
 void BlastEffect::onEnable() {
     if (!gameObject().scene()) return;  // a template waiting to be copied
+    if (!shake) shake = kits::CameraShake::onMainCamera();
     if (shake) shake->DoShake();
     if (blastSound && SoundManager::instance) SoundManager::instance->PlayBlastSound();
     if (flash && peak_ == 0) peak_ = flash->intensity;

@@ -35,6 +35,7 @@ void show(engine::Ref<engine::GameObject>& o, bool on) {
 }  // namespace
 
 void MiniGun_FireScript_Handler::start() {
+    if (!cam) cam = kits::CameraShake::onMainCamera();
     if (bulletTracer) tracer_ = bulletTracer->getComponent<engine::ParticleEmitter>();
 }
 

@@ -13,6 +13,7 @@
 #include "game/robot/PersonSwitchingHandler.h"
 #include "game/robot/PlasticBombHit.h"
 #include "game/robot/RobToCar.h"
+#include "game/robot/RobotTestControls.h"
 #include "game/robot/RocketDamage_AreaHandler.h"
 #include "game/robot/VehicleDelegates.h"
 #include "game/robot/animController.h"
@@ -33,4 +34,5 @@ void registerRobotTypes() {
     engine::registerType<RocketDamage_AreaHandler>("RocketDamage_AreaHandler");
     engine::registerType<PlasticBombHit>("PlasticBombHit");
     engine::registerType<BlastEffect>("BlastEffect");
+    engine::registerType<RobotTestControls>("RobotTestControls");
 }

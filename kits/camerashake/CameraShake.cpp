@@ -5,6 +5,7 @@
 #include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneBuilder.h"
 #include "engine/core/Time.h"
 
 namespace kits {
@@ -20,6 +21,12 @@ void CameraShake::describe(engine::Describe<CameraShake>& d) {
 void CameraShake::awake() {
     restPosition_ = transform().localPosition();
     restRotation_ = transform().localRotation();
+}
+
+CameraShake* CameraShake::onMainCamera() {
+    for (auto* o : engine::findWithTag("MainCamera"))
+        if (auto* s = o->getComponent<CameraShake>()) return s;
+    return nullptr;
 }
 
 void CameraShake::DoShake() { DoShakeWith(1); }

@@ -20,6 +20,9 @@ class CameraShake : public engine::Behaviour {
     void lateUpdate() override;
     void onDisable() override;
 
+    // The shake on the scene's camera tagged "MainCamera", if it has one.
+    static CameraShake* onMainCamera();
+
     void DoShake();
     void DoShakeWith(float amount);
     bool isShaking() const { return intensity_ > 0; }

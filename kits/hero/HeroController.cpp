@@ -17,7 +17,8 @@ using engine::Vec3;
 
 namespace {
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
-constexpr float kSkin = 0.03f;  // clearance kept between the capsule and what it probes
+constexpr float kSkin = 0.03f;     // clearance kept between the capsule and what it probes
+constexpr float kBackOff = 0.15f;
 }  // namespace
 
 void HeroController::describe(engine::Describe<HeroController>& d) {
@@ -214,24 +215,32 @@ bool HeroController::stepUp(Vec3 direction, float distance) {
     Vec3 bottom, top;
     float r;
     if (!capsuleShape(bottom, top, r)) return false;
+    // The sweeps start a little behind the body: a sweep that starts touching an obstacle does
+    // not see it, and a body walking into a kerb is touching it.
+    Vec3 back = direction * -kBackOff;
+    float reach = distance + kSkin + kBackOff;
     engine::RaycastHit low;
-    Vec3 lift = Vec3::up() * kSkin;
-    if (!engine::Physics::capsuleCast(bottom + lift, top + lift, r, direction, low, distance + kSkin, castMask()))
+    Vec3 lift = Vec3::up() * kSkin + back;
+    if (!engine::Physics::capsuleCast(bottom + lift, top + lift, r, direction, low, reach, castMask()))
         return false;
     if (low.normal.y > 0.7f) return false;  // a slope the body walks up by itself
-    Vec3 raise = Vec3::up() * (stepHeight + kSkin);
+    // Stepping up means standing on the top: the lower cap's centre must pass the edge.
+    Vec3 centre = flat(bottom);
+    Vec3 edge = flat(low.point);
+    float forward = std::max(dot(edge - centre, direction), 0.0f) + kSkin * 2;
+    Vec3 raise = Vec3::up() * (stepHeight + kSkin) + back;
     engine::RaycastHit high;
-    if (engine::Physics::capsuleCast(bottom + raise, top + raise, r, direction, high, distance + kSkin, castMask()))
-        return false;  // a wall: taller than a step
-    // Find the top of the step just past the contact point.
+    if (engine::Physics::capsuleCast(bottom + raise, top + raise, r, direction, high, forward + kBackOff + kSkin,
+                                     castMask()))
+        return false;  // a wall: taller than a step, or no room on top
+    // Find the top of the step just past the edge.
     float feet = bottom.y - r;
-    Vec3 probe = flat(low.point) + Vec3{0, feet + stepHeight + kSkin, 0} + direction * (r * 0.25f + kSkin);
+    Vec3 probe = edge + Vec3{0, feet + stepHeight + kSkin, 0} + direction * (kSkin * 2);
     engine::RaycastHit topHit;
     if (!engine::Physics::raycast(probe, {0, -1, 0}, topHit, stepHeight + kSkin, castMask())) return false;
     float rise = topHit.point.y - feet;
     if (rise <= 0.01f || rise > stepHeight) return false;
-    Vec3 p = transform().position();
-    transform().setPosition(p + Vec3::up() * (rise + kSkin) + direction * std::min(distance, r * 0.25f));
+    transform().setPosition(transform().position() + Vec3::up() * (rise + kSkin) + direction * forward);
     return true;
 }
 
