@@ -4,6 +4,7 @@
 
 #include "engine/core/Describe.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "kits/hero/HeroCamera.h"
 #include "kits/hero/HeroController.h"
 #include "kits/hero/HeroTypes.h"
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -149,6 +150,32 @@ TEST_F(HeroWalk, RagdollLetsTheBodyTip) {
     h.runFor(2.0);
     EXPECT_EQ(hc->baseState, HeroController::BaseState::PhysX);
     EXPECT_LT(hc->transform().up().y, 0.9f);
+}
+
+TEST_F(HeroWalk, CameraKeepsInFrontOfWallsAndStandsBackInFlight) {
+    auto* hc = hero();
+    auto* camObj = object("Camera", {0, 0, 0});
+    auto* cam = camObj->addComponent<kits::HeroCamera>();
+    cam->readInput = false;
+    cam->target = &hc->transform();
+    cam->pitch = 0;
+    cam->yaw = 0;
+    h.step(5);
+    EXPECT_NEAR(cam->currentDistance(), cam->distance, 1e-3f);
+    EXPECT_NEAR(camObj->transform().position().z, -cam->distance, 0.01f);
+    // A wall 3 m behind: the camera comes in to stay on the robot's side of it.
+    block("Wall", {0, 2, -3}, {10, 4, 0.5f});
+    h.step(2);
+    EXPECT_GT(camObj->transform().position().z, -3 + 0.25f);
+    engine::Destroy(engine::find("Wall"));
+    h.step(2);
+    hc->baseState = HeroController::BaseState::Fly;
+    h.runFor(2);
+    EXPECT_NEAR(cam->currentDistance(), cam->flyDistance, 0.1f);
+    // The look axes never tip the camera over the top.
+    cam->pitch = 200;
+    h.step();
+    EXPECT_FLOAT_EQ(cam->pitch, cam->maxPitch);
 }
 
 }  // namespace
