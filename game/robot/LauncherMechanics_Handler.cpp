@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneBuilder.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "game/flow/SoundManager.h"
 
 void LauncherMechanics_Handler::describe(engine::Describe<LauncherMechanics_Handler>& d) {
@@ -32,5 +34,9 @@ engine::Routine LauncherMechanics_Handler::fire() {
     engine::GameObject* shot = engine::Instantiate(*pick, rocketSpawn_Point->position(), rotation);
     if (!shot) co_return;
     shot->setActive(true);
+    // The shot leaves from the robot's shoulder: it must not knock into the robot carrying it.
+    auto& carrier = transform().root().gameObject();
+    for (auto* mine : carrier.getComponents<engine::Collider>())
+        for (auto* c : shot->getComponentsInChildren<engine::Collider>(true)) engine::Physics::ignoreCollision(*mine, *c);
     engine::Destroy(shot, static_cast<float>(kProjectileLife));
 }

@@ -35,6 +35,7 @@ void RobotTestControls::onEnable() {
     subs_.add(HeroControllerExtension::SwitchPersons, this, &RobotTestControls::switchPersons);
     subs_.add(HeroControllerExtension::NormalizedHealthLeft, this, &RobotTestControls::health);
     subs_.add(HeroCtrl::RobotFlyingStopped, this, &RobotTestControls::flyingStopped);
+    subs_.add(MiniGun_FireScript_Handler::GunBulletsFired, this, &RobotTestControls::gunHit);
 }
 
 void RobotTestControls::onDisable() { subs_.clear(); }
@@ -113,6 +114,11 @@ void RobotTestControls::landing() {
 engine::Routine RobotTestControls::dustOff() {
     co_await engine::wait(0.5);
     if (dustParticles) dustParticles->setActive(false);
+}
+
+void RobotTestControls::gunHit(engine::GameObject* enemy) {
+    // Reported every frame while locked: one line a second is enough to follow.
+    if (gunReports_++ % 60 == 0 && enemy) engine::log("robot minigun on " + enemy->name());
 }
 
 void RobotTestControls::pickedUp() { engine::log("robot picked up a person"); }

@@ -48,6 +48,7 @@ class RobotTestControls : public engine::Behaviour {
     void switchPersons();
     void health(float fraction);
     void flyingStopped();
+    void gunHit(engine::GameObject* enemy);
     engine::Routine fireHold();
     engine::Routine combatPulse();
     engine::Routine dustOff();
@@ -60,5 +61,6 @@ class RobotTestControls : public engine::Behaviour {
     engine::RoutineHandle fireCo_{};
     bool fireHeld_ = false;
     int lastState_ = -1;
+    long gunReports_ = 0;
     std::string lastAnim_;
 };
