@@ -4,7 +4,6 @@
 // never passes through solid objects between the target and itself, and stands further back
 // while the target flies.
 
-#include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/DescribeFwd.h"

@@ -11,6 +11,7 @@
 // Flight is entered and left by a set `doFly` seen in the base state or in flight, guarded by
 // the two latches a game sets around its request.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Behaviour.h"
