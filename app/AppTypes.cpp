@@ -12,6 +12,8 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
+#include "kits/camerashake/CameraShake.h"
+#include "kits/hero/HeroTypes.h"
 #include "kits/joystick/VirtualJoystick.h"
 
 void registerAppTypes() {
@@ -24,6 +26,8 @@ void registerAppTypes() {
     engine::registerInputTypes();
     engine::registerUiTypes();
     kits::registerJoystickTypes();
+    kits::registerHeroTypes();
+    kits::registerCameraShakeTypes();
     registerGameTypes();
     engine::registerCoreScriptActions();
     registerAppScriptActions();

@@ -4,6 +4,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/physics/BulletWorld.h"
@@ -192,6 +193,23 @@ bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float m
     if (!castRange(direction, maxDistance, kCastLimit) || !(radius > 0)) return false;
     return nearestHit(sweepSphere(origin, radius, direction * maxDistance, {this, mask, triggers}, true),
                       maxDistance, hit);
+}
+
+bool PhysicsWorld::capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, float maxDistance,
+                               RaycastHit* hit, LayerMask mask, QueryTriggers triggers) {
+    if (!castRange(direction, maxDistance, kCastLimit) || !(radius > 0)) return false;
+    Vec3 axis = point2 - point1;
+    float length = axis.length();
+    if (!std::isfinite(length)) return false;
+    // Bullet's capsule lies along its own y axis; turn it onto the caller's axis.
+    Quat turn = length > 1e-6f ? Quat::fromTo(Vec3::up(), axis / length) : Quat::identity();
+    btCapsuleShape capsule(radius, length);
+    Vec3 mid = (point1 + point2) * 0.5f;
+    btTransform from(toBt(turn), toBt(mid));
+    btTransform to(toBt(turn), toBt(mid + direction * maxDistance));
+    SweepCollector cb({this, mask, triggers}, true);
+    bt_->world.convexSweepTest(&capsule, from, to, cb);
+    return nearestHit(cb.list.hits, maxDistance, hit);
 }
 
 std::vector<RawHit> PhysicsWorld::sweepSphere(Vec3 origin, float radius, Vec3 path, const QueryFilter& filter,

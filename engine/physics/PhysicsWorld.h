@@ -68,6 +68,10 @@ class PhysicsWorld : public System {
                     LayerMask mask, QueryTriggers triggers);
     std::vector<RaycastHit> sphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,
                                           LayerMask mask, QueryTriggers triggers);
+    // A capsule whose cap spheres are centred on `point1` and `point2`, swept like a sphere cast:
+    // what a character of that shape would touch first on its way.
+    bool capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, float maxDistance,
+                     RaycastHit* hit, LayerMask mask, QueryTriggers triggers);
 
     size_t bodyCount() const { return bodies_.size(); }
     size_t triggerPairCount() const { return triggers_.size(); }

@@ -249,22 +249,11 @@ TEST_F(DailyReward, GameManagerOpensTheDialogWhenAnAwardIsOffered) {
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/UiSystem.h"
-#include "game/GameTypes.h"
+#include "tests/support/GameTestTypes.h"
 #include "kits/joystick/VirtualJoystick.h"
 
 namespace {
 
-// The main scene needs every module's types the app registers, and the game's.
-void registerMainSceneTypes() {
-    engine::registerAudioTypes();
-    engine::registerPhysicsTypes();
-    engine::registerAnimTypes();
-    engine::registerAnimRenderTypes();
-    engine::registerInputTypes();
-    engine::registerUiTypes();
-    kits::registerJoystickTypes();
-    registerGameTypes();
-}
 
 // The real main scene, set up for a level: the stored skin dresses the real robot and the
 // gameplay objects are on.
