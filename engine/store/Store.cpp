@@ -95,7 +95,12 @@ std::string integrityReason(sqlite3* db) {
     auto check = pragmaText(db, "PRAGMA quick_check");
     if (!check) return errorOf(db, "the integrity check did not run");
     if (*check == "ok") return {};
-    return "the integrity check failed: " + *check;
+    // The report can run to many lines; the log line keeps the first few findings.
+    std::string found = *check;
+    std::replace(found.begin(), found.end(), '\n', ';');
+    constexpr size_t kKept = 160;
+    if (found.size() > kKept) found = found.substr(0, kKept) + "...";
+    return "the integrity check failed: " + found;
 }
 
 }  // namespace
