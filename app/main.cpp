@@ -28,6 +28,7 @@
 #include "engine/store/Store.h"
 #include "engine/ui/Toast.h"
 #include "engine/ui/UiSystem.h"
+#include "game/flow/StoreNotice.h"
 
 #ifndef SW_VERSION
 #define SW_VERSION "0.0.0"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     // The desktop has no toast of its own: the device's toasts are drawn by the UI's.
     if (auto* desktop = dynamic_cast<engine::DesktopDeviceBridge*>(&engine::DeviceBridge::get()))
         desktop->onToast([](std::string_view text) { engine::Toast::show(std::string(text)); });
+    engine.addSystem<StoreNotice>();
     if (display) {
         display->eventSink = [](const void* e) { engine::Input::handleSdlEvent(e); };
         display->backgroundSink = [](bool background) {

@@ -7,7 +7,6 @@
 #include "engine/store/Store.h"
 #include "game/flow/DataMaster.h"
 #include "game/flow/SoundManager.h"
-#include "game/flow/StoreNotice.h"
 #include "game/state/GameConstants.h"
 
 void GameManager::describe(engine::Describe<GameManager>& d) {
@@ -43,7 +42,6 @@ void GameManager::onEnable() { subs_.add(DataMaster::OnClaimReward, this, &GameM
 void GameManager::onDisable() { subs_.clear(); }
 
 void GameManager::awake() {
-    StoreNotice::showOnce();  // a store that stopped taking writes during play is told here
     engine::log("PlayLevel: " + yesNo(GameConstants::PlayLevel));
     engine::log("takeToMm: " + yesNo(GameConstants::takeToMm));
     engine::log("TakeToSs: " + yesNo(GameConstants::TakeToSs));

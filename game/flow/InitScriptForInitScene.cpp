@@ -7,7 +7,6 @@
 #include "engine/services/Config.h"
 #include "engine/services/DeviceBridge.h"
 #include "engine/store/Store.h"
-#include "game/flow/StoreNotice.h"
 
 namespace {
 constexpr const char* kSplashScene = "SplashScene";
@@ -57,7 +56,6 @@ void InitScriptForInitScene::setDialog(bool shown) {
 void InitScriptForInitScene::start() {
     bool accepted = consentAccepted();
     setDialog(!accepted);
-    StoreNotice::showOnce();
     auto picture = [](engine::Ref<engine::Image>& image, const std::string& file) {
         if (auto* i = image.get(); i && !file.empty()) i->sprite = file;
     };

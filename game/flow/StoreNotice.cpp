@@ -3,6 +3,6 @@
 #include "engine/services/DeviceBridge.h"
 #include "engine/store/Store.h"
 
-void StoreNotice::showOnce() {
+void StoreNotice::endFrame() {
     if (engine::Store::get().takeNotice()) engine::DeviceBridge::get().showToast(kText);
 }

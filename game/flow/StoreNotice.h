@@ -1,9 +1,12 @@
 #pragma once
-// Tells the player once per run, with the device's toast, that settings are not being saved
-// (the store is locked, read-only or full): the game goes on with the changes held in memory.
+// Tells the player once per run, with the device's toast, that progress is not being saved (the
+// store is locked, read-only or full): the game goes on with the changes held in memory. It
+// looks at the end of every frame, so a disk that fills during play is told at once too.
 
-class StoreNotice {
+#include "engine/core/System.h"
+
+class StoreNotice : public engine::System {
   public:
     static constexpr const char* kText = "Progress cannot be saved right now; it is kept while the game runs.";
-    static void showOnce();
+    void endFrame() override;
 };
