@@ -275,6 +275,10 @@ std::optional<Store::Failure> Store::openFile(int busyMs) {
     // A file with a valid header can still have damaged pages; find out now rather than on
     // some later read in the middle of play.
     if (auto reason = integrityReason(db_); !reason.empty()) return fail(reason);
+    // Taking the write lock, and giving it back at once, finds a store that reads but cannot be
+    // written (or is locked by another copy) now, before the player's first change depends on it.
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("cannot take the write lock");
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(db_, kFrameWaitMs);
     return std::nullopt;
 }

@@ -373,12 +373,10 @@ TEST_F(StoreTest, ALockHeldByAnotherProcessNeitherStallsNorLosesWrites) {
     struct Case {
         const char* name;
         const char* lockSql;
-        bool openSaysLocked;
     };
     const Case cases[] = {
-        {"a writer inside a transaction", "BEGIN IMMEDIATE; INSERT INTO prefs VALUES('other', 1)", false},
-        {"an exclusive lock", "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO prefs VALUES('other', 1)",
-         true},
+        {"a writer inside a transaction", "BEGIN IMMEDIATE; INSERT INTO prefs VALUES('other', 1)"},
+        {"an exclusive lock", "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO prefs VALUES('other', 1)"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -393,7 +391,7 @@ TEST_F(StoreTest, ALockHeldByAnotherProcessNeitherStallsNorLosesWrites) {
         ASSERT_EQ(sqlite3_exec(other, c.lockSql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
         {
             Store store(path);
-            EXPECT_EQ(engine::Log::contains("is locked by another process"), c.openSaysLocked);
+            EXPECT_TRUE(engine::Log::contains("is locked by another process"));
             EXPECT_FALSE(store.inMemory());
             EXPECT_EQ(store.getInt("coins"), 70) << "the stored values are read despite the lock";
 
