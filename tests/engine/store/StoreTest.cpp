@@ -34,7 +34,7 @@ class StoreTest : public ::testing::Test {
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         path = (dir / "settings.sqlite").string();
-        engine::Log::setEcho(false);
+        engine::Log::setEcho(std::getenv("SW_TEST_LOG") != nullptr);
         engine::Log::clear();
     }
     void TearDown() override {
@@ -190,19 +190,22 @@ TEST_F(StoreTest, TwoProcessesWritingAtOnceLoseNothing) {
         pid_t pid = fork();
         if (pid == 0) {
             Store store(path);
-            bool ok = true;
+            // A write that meets the other writer's lock for longer than a frame may spend is
+            // held and retried rather than waited for; by the end every one must be on disk.
             for (int i = 0; i < kWrites; ++i) {
-                ok = store.setInt(keyName('p', who, i), i) && ok;
-                ok = store.setInt("shared", who * 1000 + i) && ok;
+                store.setInt(keyName('p', who, i), i);
+                store.setInt("shared", who * 1000 + i);
             }
-            _exit(ok ? 0 : 1);
+            bool saved = false;
+            for (int attempt = 0; attempt < 20 && !saved; ++attempt) saved = store.flush();
+            _exit(saved ? 0 : 1);
         }
         children.push_back(pid);
     }
     for (pid_t pid : children) {
         int status = 0;
         waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed under contention";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write was still unsaved after the writers were done";
     }
     Store store(path);
     EXPECT_TRUE(brokenFiles().empty()) << "the file failed its integrity check";
