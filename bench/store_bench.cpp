@@ -90,8 +90,8 @@ void BM_DurableBatchWrite(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         ++i;
-        benchmark::DoNotOptimize(
-            store.write(engine::Store::Batch().setInt("showConsent", i).setInt("setConsent", i).setInt("FirstTime", i)));
+        benchmark::DoNotOptimize(store.write(
+            engine::Store::Batch().setInt("showConsent", i).setInt("setConsent", i).setInt("FirstTime", i)));
     }
 }
 BENCHMARK(BM_DurableBatchWrite)->Unit(benchmark::kMicrosecond);
@@ -129,7 +129,8 @@ void BM_WriteWhileLocked(benchmark::State& state) {
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(store.setInt("coins", ++i));
-        worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        worst = std::max(
+            worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     state.counters["max_ms"] = worst;
 }
@@ -147,7 +148,8 @@ void BM_OpenWhileLocked(benchmark::State& state) {
         auto t0 = std::chrono::steady_clock::now();
         engine::Store store(dir.store());
         benchmark::DoNotOptimize(store.getInt("coins"));
-        worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        worst = std::max(
+            worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     state.counters["max_ms"] = worst;
 }

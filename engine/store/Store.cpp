@@ -69,7 +69,8 @@ bool isBusy(int code) {
 }
 
 int msSince(Clock::time_point start) {
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
 // Runs a one-row pragma and returns its text, or nothing when it fails.
@@ -218,8 +219,8 @@ Store::~Store() {
         std::lock_guard lock(mutex_);
         std::string keys;
         for (auto& [key, p] : held_) keys += (keys.empty() ? "" : ", ") + quotedKey(key);
-        log("settings store: closing with " + std::to_string(held_.size()) + " unsaved change(s), now lost: " +
-            keys);
+        log("settings store: closing with " + std::to_string(held_.size()) +
+            " unsaved change(s), now lost: " + keys);
     }
     closeDb();
 }
@@ -253,7 +254,8 @@ std::optional<Store::Failure> Store::openFile(int busyMs) {
         int code = db_ ? (sqlite3_errcode(db_) & 0xff) : SQLITE_CANTOPEN;
         return Failure{code, errorOf(db_, fallback)};
     };
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
         return fail("cannot open");
     sqlite3_busy_timeout(db_, busyMs);
     // A file we may read but not write opens read-only without complaint; say why here, where
@@ -277,7 +279,8 @@ std::optional<Store::Failure> Store::openFile(int busyMs) {
     if (auto reason = integrityReason(db_); !reason.empty()) return fail(reason);
     // Taking the write lock, and giving it back at once, finds a store that reads but cannot be
     // written (or is locked by another copy) now, before the player's first change depends on it.
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("cannot take the write lock");
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("cannot take the write lock");
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(db_, kFrameWaitMs);
     return std::nullopt;
@@ -296,14 +299,20 @@ std::optional<Store::Values> Store::readAll(sqlite3* db, std::string& reason) {
         if (!k) continue;
         std::string key(k, static_cast<size_t>(sqlite3_column_bytes(s, 0)));
         switch (sqlite3_column_type(s, 1)) {
-            case SQLITE_INTEGER: loaded[key] = int64_t{sqlite3_column_int64(s, 1)}; break;
-            case SQLITE_FLOAT: loaded[key] = sqlite3_column_double(s, 1); break;
+            case SQLITE_INTEGER:
+                loaded[key] = int64_t{sqlite3_column_int64(s, 1)};
+                break;
+            case SQLITE_FLOAT:
+                loaded[key] = sqlite3_column_double(s, 1);
+                break;
             case SQLITE_TEXT: {
                 auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
                 loaded[key] = std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, 1)));
                 break;
             }
-            default: loaded[key] = Other{}; break;
+            default:
+                loaded[key] = Other{};
+                break;
         }
     }
     if (rc != SQLITE_DONE) reason = errorOf(db, "cannot read the table");
@@ -334,7 +343,8 @@ bool Store::readWithoutWriting(std::string& reason) {
         }
         uri += query;
         sqlite3* db = nullptr;
-        bool ok = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+        bool ok =
+            sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
         if (ok) {
             sqlite3_busy_timeout(db, kFrameWaitMs);
             reason = integrityReason(db);
@@ -367,7 +377,8 @@ void Store::moveAside(std::string_view reason) {
         target = path_ + ".broken-" + timestamp() + "-" + std::to_string(n);
     std::filesystem::rename(path_, target, ec);
     if (ec) {
-        log("settings store: " + path_ + " is unusable (" + why + ") and could not be moved aside: " + ec.message());
+        log("settings store: " + path_ + " is unusable (" + why +
+            ") and could not be moved aside: " + ec.message());
         return;
     }
     // A stale journal beside a fresh file would be replayed into it; keep it with the old file.
@@ -388,7 +399,8 @@ std::optional<Store::Failure> Store::commit(const Writes& writes) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return f;
     };
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("cannot begin");
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("cannot begin");
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     auto done = [&](std::optional<Failure> f) {
@@ -409,17 +421,21 @@ std::optional<Store::Failure> Store::commit(const Writes& writes) {
         sqlite3_clear_bindings(s);
         sqlite3_bind_text(s, 1, dataOf(key), static_cast<int>(key.size()), SQLITE_STATIC);
         if (value) {
-            if (auto* i = std::get_if<int64_t>(&*value)) sqlite3_bind_int64(s, 2, *i);
-            else if (auto* d = std::get_if<double>(&*value)) sqlite3_bind_double(s, 2, *d);
+            if (auto* i = std::get_if<int64_t>(&*value))
+                sqlite3_bind_int64(s, 2, *i);
+            else if (auto* d = std::get_if<double>(&*value))
+                sqlite3_bind_double(s, 2, *d);
             else if (auto* t = std::get_if<std::string>(&*value))
                 sqlite3_bind_text(s, 2, dataOf(*t), static_cast<int>(t->size()), SQLITE_STATIC);
-            else sqlite3_bind_null(s, 2);
+            else
+                sqlite3_bind_null(s, 2);
         }
         if (sqlite3_step(s) != SQLITE_DONE) return done(fail("cannot write " + quotedKey(key)));
         sqlite3_reset(s);
     }
     runHook();
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return done(fail("cannot commit"));
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return done(fail("cannot commit"));
     return done(std::nullopt);
 }
 
@@ -430,7 +446,8 @@ void Store::hold(const Writes& writes, const std::string& why) {
     if (first) {
         std::string keys;
         for (auto& w : writes) keys += (keys.empty() ? "" : ", ") + quotedKey(w.first);
-        log("settings store: cannot save " + keys + " now" + (why.empty() ? std::string() : " (" + why + ")") +
+        log("settings store: cannot save " + keys + " now" +
+            (why.empty() ? std::string() : " (" + why + ")") +
             "; held in memory and retried in the background");
         raiseNotice();
     }
@@ -493,7 +510,8 @@ bool Store::commitHeld(int busyMs) {
             if (!held_.contains(key)) values_.insert_or_assign(key, value);
     // A key written again while this commit ran keeps its newer value for the next round.
     for (size_t i = 0; i < writes.size(); ++i)
-        if (auto it = held_.find(writes[i].first); it != held_.end() && it->second.generation == generations[i])
+        if (auto it = held_.find(writes[i].first);
+            it != held_.end() && it->second.generation == generations[i])
             held_.erase(it);
     if (held_.empty()) {
         mode_ = Mode::File;
@@ -507,8 +525,10 @@ bool Store::write(const Batch& batch) {
     if (batch.writes_.empty()) return true;
     std::lock_guard lock(mutex_);
     for (auto& [key, value] : batch.writes_) {
-        if (value) values_.insert_or_assign(key, *value);
-        else if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+        if (value)
+            values_.insert_or_assign(key, *value);
+        else if (auto it = values_.find(key); it != values_.end())
+            values_.erase(it);
     }
     if (mode_ == Mode::Memory) return false;  // kept for the run, not durable: say so
     // Held writes go first: a newer value committed now would be overwritten by an older one.

@@ -49,7 +49,7 @@ class Store {
       private:
         friend class Store;
         std::vector<std::pair<std::string, std::optional<Value>>> writes_;  // nullopt: delete
-        bool refused_ = false;                                             // a NaN was given
+        bool refused_ = false;                                              // a NaN was given
     };
 
     // Opens (or creates) the store at path; never throws and never waits much more than a
@@ -85,8 +85,8 @@ class Store {
     bool flush();
 
     const std::string& path() const { return path_; }
-    bool inMemory() const;      // the file could not be used at all; nothing persists
-    bool holdingWrites() const; // some writes are waiting in memory for the file to take them
+    bool inMemory() const;       // the file could not be used at all; nothing persists
+    bool holdingWrites() const;  // some writes are waiting in memory for the file to take them
     // True once, the first time the store starts holding writes in memory or keeps them for the
     // run only, so that the game can tell the player once.
     bool takeNotice();

@@ -7,6 +7,7 @@
 
 class StoreNotice : public engine::System {
   public:
-    static constexpr const char* kText = "Progress cannot be saved right now; it is kept while the game runs.";
+    static constexpr const char* kText =
+        "Progress cannot be saved right now; it is kept while the game runs.";
     void endFrame() override;
 };

@@ -105,7 +105,8 @@ TEST(StoreSoak, AThousandKillsLoseNoReportedWriteAndSplitNoBatch) {
 
         Store store(path);
         std::string a = store.getString("a"), b = store.getString("b"), c = store.getString("c");
-        ASSERT_TRUE(a == b && b == c) << "round " << round << ": a batch was split: " << a << " " << b << " " << c;
+        ASSERT_TRUE(a == b && b == c)
+            << "round " << round << ": a batch was split: " << a << " " << b << " " << c;
         int lastReportedBatch = reported - reported % 2;
         if (lastReportedBatch > 0) {
             ASSERT_GE(order(a), order(tag(round, lastReportedBatch))) << "round " << round << " lost a batch";
@@ -125,7 +126,8 @@ TEST(StoreSoak, AThousandKillsLoseNoReportedWriteAndSplitNoBatch) {
     ASSERT_GT(total, 0) << "no child ever completed a write; the soak proved nothing";
     RecordProperty("reportedSingleWrites", total);
     for (auto& e : fs::directory_iterator(dir))
-        EXPECT_EQ(e.path().filename().string().find(".broken-"), std::string::npos) << "the file was moved aside";
+        EXPECT_EQ(e.path().filename().string().find(".broken-"), std::string::npos)
+            << "the file was moved aside";
     fs::remove_all(dir);
     engine::Log::setEcho(true);
 }

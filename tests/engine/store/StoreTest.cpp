@@ -1,9 +1,9 @@
 #include "engine/store/Store.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -205,7 +205,8 @@ TEST_F(StoreTest, TwoProcessesWritingAtOnceLoseNothing) {
     for (pid_t pid : children) {
         int status = 0;
         waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write was still unsaved after the writers were done";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "a write was still unsaved after the writers were done";
     }
     Store store(path);
     EXPECT_TRUE(brokenFiles().empty()) << "the file failed its integrity check";
@@ -347,7 +348,8 @@ TEST_F(StoreTest, AStoreThatCannotBeCreatedLivesInMemoryForTheRun) {
 TEST_F(StoreTest, AKillInsideABatchLeavesAllOrNoneOfIt) {
     {
         Store store(path);
-        ASSERT_TRUE(store.write(Store::Batch().setInt("showConsent", 0).setInt("setConsent", 0).setInt("FirstTime", 0)));
+        ASSERT_TRUE(store.write(
+            Store::Batch().setInt("showConsent", 0).setInt("setConsent", 0).setInt("FirstTime", 0)));
     }
     // Hook points: one before each of the three statements and one before the commit.
     for (int stopAt = 1; stopAt <= 5; ++stopAt) {
@@ -358,12 +360,14 @@ TEST_F(StoreTest, AKillInsideABatchLeavesAllOrNoneOfIt) {
                 if (++step == stopAt) _exit(42);
             });
             Store store(path);
-            store.write(Store::Batch().setInt("showConsent", 1).setInt("setConsent", 1).setInt("FirstTime", 1));
+            store.write(
+                Store::Batch().setInt("showConsent", 1).setInt("setConsent", 1).setInt("FirstTime", 1));
             return 0;
         });
         ASSERT_EQ(status, stopAt <= 4 ? 42 : 0);
         Store store(path);
-        int sum = store.getInt("showConsent", -9) + store.getInt("setConsent", -9) + store.getInt("FirstTime", -9);
+        int sum =
+            store.getInt("showConsent", -9) + store.getInt("setConsent", -9) + store.getInt("FirstTime", -9);
         EXPECT_EQ(sum, stopAt <= 4 ? 0 : 3);
         EXPECT_TRUE(brokenFiles().empty());
     }
@@ -379,7 +383,8 @@ TEST_F(StoreTest, ALockHeldByAnotherProcessNeitherStallsNorLosesWrites) {
     };
     const Case cases[] = {
         {"a writer inside a transaction", "BEGIN IMMEDIATE; INSERT INTO prefs VALUES('other', 1)"},
-        {"an exclusive lock", "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO prefs VALUES('other', 1)"},
+        {"an exclusive lock",
+         "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO prefs VALUES('other', 1)"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -391,7 +396,8 @@ TEST_F(StoreTest, ALockHeldByAnotherProcessNeitherStallsNorLosesWrites) {
         }
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, c.lockSql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+        ASSERT_EQ(sqlite3_exec(other, c.lockSql, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(other);
         {
             Store store(path);
             EXPECT_TRUE(engine::Log::contains("is locked by another process"));
@@ -400,7 +406,8 @@ TEST_F(StoreTest, ALockHeldByAnotherProcessNeitherStallsNorLosesWrites) {
 
             auto before = std::chrono::steady_clock::now();
             EXPECT_FALSE(store.setInt("coins", 120)) << "the write cannot be durable yet and must say so";
-            auto waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before);
+            auto waited =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before);
             RecordProperty("heldWriteMs", std::to_string(waited.count()));
             EXPECT_EQ(store.getInt("coins"), 120) << "reads see the held write";
             EXPECT_TRUE(store.holdingWrites());
@@ -427,12 +434,14 @@ TEST_F(StoreTest, AHeldWriteIsRetriedInTheBackground) {
     EXPECT_FALSE(store.write(Store::Batch().setInt("coins", 5).setString("sysString", "9")));
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    for (int i = 0; i < 500 && store.holdingWrites(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && store.holdingWrites(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_FALSE(store.holdingWrites());
     sqlite3* check = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &check), SQLITE_OK);
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(check, "SELECT count(*) FROM prefs WHERE key IN ('coins', 'sysString')", -1, &s, nullptr);
+    sqlite3_prepare_v2(check, "SELECT count(*) FROM prefs WHERE key IN ('coins', 'sysString')", -1, &s,
+                       nullptr);
     ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(s, 0), 2);
     sqlite3_finalize(s);
@@ -465,7 +474,12 @@ TEST_F(StoreTest, AReadableStoreThatCannotBeWrittenIsReadAndWritesAreHeld) {
              return true;
          },
          [] {}},
-        {"full disk at the start", [&] { noMoreFileGrowth(); return true; }, [] {}},
+        {"full disk at the start",
+         [&] {
+             noMoreFileGrowth();
+             return true;
+         },
+         [] {}},
         {"disk fills during play", [] { return true; }, noMoreFileGrowth},
     };
     for (auto& c : cases) {

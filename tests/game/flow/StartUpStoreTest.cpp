@@ -51,8 +51,10 @@ struct Stored {
 void store(const Stored& s) {
     auto& st = engine::Store::get();
     auto put = [&](const char* key, std::optional<int> v) {
-        if (v) st.setInt(key, *v);
-        else st.deleteKey(key);
+        if (v)
+            st.setInt(key, *v);
+        else
+            st.deleteKey(key);
     };
     put("showConsent", s.showConsent);
     put("setConsent", s.setConsent);
@@ -76,7 +78,9 @@ TEST_F(StartUp, EveryStoredConsentEitherMovesOnOrAsks) {
         for (auto set : values)
             for (auto first : values) {
                 Stored s{show, set, first};
-                auto text = [](std::optional<int> v) { return v ? std::to_string(*v) : std::string("absent"); };
+                auto text = [](std::optional<int> v) {
+                    return v ? std::to_string(*v) : std::string("absent");
+                };
                 SCOPED_TRACE("showConsent " + text(show) + ", setConsent " + text(set) + ", FirstTime " +
                              text(first));
                 store(s);
@@ -99,7 +103,8 @@ TEST_F(StartUp, EveryStoredConsentEitherMovesOnOrAsks) {
                     EXPECT_EQ(engine::SceneManager::activeSceneName(), "SplashScene");
                 } else {
                     EXPECT_FALSE(dialogShown(h));
-                    EXPECT_EQ(adsSeen->calls, std::vector<std::string>{"start true"}) << "moving on means consent was given";
+                    EXPECT_EQ(adsSeen->calls, std::vector<std::string>{"start true"})
+                        << "moving on means consent was given";
                 }
             }
 }
@@ -214,7 +219,8 @@ TEST_F(StartUp, AKillAtAnyWriteOfTheFirstLaunchLeavesAStoreTheNextStartHandles) 
         ASSERT_EQ(status, kKilled);
         EXPECT_EQ(inChild(dataDir, nextLaunch), 0);
         for (auto& e : fs::directory_iterator(dataDir))
-            EXPECT_EQ(e.path().filename().string().find(".broken-"), std::string::npos) << "the store was moved aside";
+            EXPECT_EQ(e.path().filename().string().find(".broken-"), std::string::npos)
+                << "the store was moved aside";
     }
     fs::remove_all(dataDir);
 }

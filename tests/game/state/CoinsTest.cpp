@@ -73,7 +73,8 @@ TEST_F(CoinsTest, ChangesSaturateAndOddStoredBalancesReadSanely) {
         if (c.stored) storeRaw(c.stored);
         EXPECT_EQ(Coins::read(), c.reads);
         EXPECT_EQ(Coins::add(c.add), c.after);
-        EXPECT_EQ(engine::Store::get().getInt("coins", -1), c.after) << "the saturated balance is what is stored";
+        EXPECT_EQ(engine::Store::get().getInt("coins", -1), c.after)
+            << "the saturated balance is what is stored";
     }
 }
 
