@@ -18,10 +18,13 @@
 #include "game/flow/DataMaster.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameSplash.h"
+#include "game/flow/LevelFlowTypes.h"
 #include "game/flow/InitScriptForInitScene.h"
 #include "game/flow/LoadingHandler.h"
 #include "game/flow/SoundManager.h"
 #include "game/flow/SplashVideo.h"
+#include "game/missions/MissionTypes.h"
+#include "game/ui/UiGameTypes.h"
 #include "kits/joystick/VirtualJoystick.h"
 
 void registerGameTypes() {
@@ -38,6 +41,9 @@ void registerGameTypes() {
     engine::registerType<GameManager>("GameManager");
     engine::registerType<DataMaster>("DataMaster");
     engine::registerType<DailyAwardHandler>("DailyAwardHandler");
+    registerLevelFlowTypes();
+    registerUiGameTypes();
+    registerMissionTypes();
     engine::registerPhysicsTypes();
     engine::registerRenderTypes();
     engine::registerAnimTypes();

@@ -8,6 +8,7 @@
 
 #include "app/Display.h"
 #include "app/GameTypes.h"
+#include "app/LevelStart.h"
 #include "app/Options.h"
 #include "app/TreePrinter.h"
 #include "engine/anim/AnimSystem.h"
@@ -26,6 +27,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/store/Store.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ui/GpUiManager.h"
 
 #ifndef SW_VERSION
 #define SW_VERSION "0.0.0"
@@ -56,6 +58,18 @@ int main(int argc, char** argv) {
     if (engine::Paths::ensureDir(engine::Paths::stateDir()))
         engine::Log::openFile(engine::Paths::stateDir() + "/steelwarden.log");
     if (opt.seed) engine::Random::seed(*opt.seed);
+    if (opt.level) {
+        int records = levelRecordCount(error);
+        if (records < 0) {
+            std::fprintf(stderr, "steelwarden: cannot read the levels: %s\n", error.c_str());
+            return 1;
+        }
+        if (*opt.level >= records) {
+            std::fprintf(stderr, "steelwarden: --level %d: no such level (levels 0 to %d)\n", *opt.level,
+                         records - 1);
+            return 2;
+        }
+    }
 
     engine::Engine engine;
     registerGameTypes();
@@ -83,6 +97,7 @@ int main(int argc, char** argv) {
         display->eventSink = [](const void* e) { engine::Input::handleSdlEvent(e); };
         display->backgroundSink = [](bool background) {
             if (auto* audio = engine::AudioSystem::find()) audio->setPaused(background);
+            if (auto* hud = GpUiManager::active()) hud->OnApplicationPause(background);
         };
     }
 
@@ -96,6 +111,10 @@ int main(int argc, char** argv) {
     }
 
     std::string first = opt.scene.empty() ? kStartScene : opt.scene;
+    if (opt.level) {
+        enterLevel(*opt.level);
+        first = "GamePlay";
+    }
     if (auto err = engine::SceneManager::loadNow(first)) {
         std::fprintf(stderr, "steelwarden: cannot start: %s\n", err->text().c_str());
         return 1;
