@@ -10,6 +10,7 @@
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/ScriptPlayer.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/services/AnalyticsService.h"
 #include "engine/services/DesktopAnalytics.h"
@@ -107,9 +108,28 @@ std::string compareField(const nlohmann::json& found, const Wanted& want) {
     return shown == w ? "" : "expected " + w + ", found " + shown;
 }
 
+// Where an object stands, read as the described fields of a component would be.
+std::optional<nlohmann::json> transformField(const engine::Transform& t, const std::string& name) {
+    auto vec = [](engine::Vec3 v) { return nlohmann::json{v.x, v.y, v.z}; };
+    if (name == "position") return vec(t.position());
+    if (name == "localPosition") return vec(t.localPosition());
+    if (name == "eulerAngles") return vec(t.eulerAngles());
+    if (name == "localScale") return vec(t.localScale());
+    return std::nullopt;
+}
+
 }  // namespace
 
 void registerAppScriptActions() {
+    // Puts an object where another stands (position and rotation): a test's hand moving the robot.
+    engine::ScriptPlayer::addAction("place", 2, [](const engine::ScriptStep& s) -> std::string {
+        engine::GameObject* o = engine::find(s.args[0]);
+        if (!o) return "expected an object " + s.args[0] + ", found none";
+        engine::GameObject* at = engine::find(s.args[1]);
+        if (!at) return "expected an object " + s.args[1] + " to stand on, found none";
+        o->transform().setPositionAndRotation(at->transform().position(), at->transform().rotation());
+        return {};
+    });
     engine::ScriptPlayer::addAction("expect-field", 3, [](const engine::ScriptStep& s) -> std::string {
         engine::GameObject* o = engine::find(s.args[0]);
         if (!o) return "expected an object " + s.args[0] + ", found none";
@@ -124,6 +144,11 @@ void registerAppScriptActions() {
         std::string problem;
         auto want = splitTolerance(w, problem);
         if (!want) return problem;
+        if (type == "Transform") {
+            auto found = transformField(o->transform(), name);
+            if (!found) return "expected a Transform field position, localPosition, eulerAngles or localScale, found " + name;
+            return compareField(*found, *want);
+        }
         for (auto& c : o->components()) {
             const engine::TypeInfo* t = c->typeInfo();
             if (!t || t->name != type) continue;

@@ -93,17 +93,17 @@ def robot_buttons():
     big, mid = (150, 150), (124, 124)
     return [
         button("FlyButton", "FLY", "#2f80edd8", BR, (-110, -290), mid, click=binding("flyButtonPressed"),
-               key="F", pad="y", pid="fly"),
+               key="F", pad="y", pid="fly", active=False),
         button("PunchButton", "PUNCH", "#e0533cd8", BR, (-120, -120), big, click=binding("PunchButtonPressed"),
-               key="J", pad="x", pid="punch"),
+               key="J", pad="x", pid="punch", active=False),
         button("KickButton", "KICK", "#e08a3cd8", BR, (-285, -100), mid, click=binding("KickButtonPressed"),
-               key="K", pad="b", pid="kick"),
+               key="K", pad="b", pid="kick", active=False),
         button("EquipWeaponButton", "ARMS", "#7d5ce0d8", BR, (-255, -250), mid,
-               click=binding("equipWeaponButtonPressed"), key="L", pad="leftshoulder", pid="equip"),
+               click=binding("equipWeaponButtonPressed"), key="L", pad="leftshoulder", pid="equip", active=False),
         button("RocketButton", "ROCKET", "#c0392bd8", BR, (-420, -100), mid,
-               click=binding("rocketFireButtonPressed", True), key="U", pad="rightshoulder", pid="rocket"),
+               click=binding("rocketFireButtonPressed", True), key="U", pad="rightshoulder", pid="rocket", active=False),
         button("BombButton", "BOMB", "#8e44add8", BR, (-400, -250), mid,
-               click=binding("BombFireButtonPressed", False), key="I", pad="dpup", pid="bomb"),
+               click=binding("BombFireButtonPressed", False), key="I", pad="dpup", pid="bomb", active=False),
         button("VehicleButton", "RIDE", "#16a085d8", BR, (-110, -430), mid, pid="vehicle", active=False),
     ]
 
@@ -132,7 +132,7 @@ def fps_buttons():
 
 
 def stick():
-    return {"name": "MoveStick", "id": "stick", "components": [
+    return {"name": "MoveStick", "id": "stick", "active": False, "components": [
         rect(BL, (300, 300), (190, -190)),
         {"type": "Image", "color": "#ffffff00"},
         {"type": "VirtualJoystick", "base": "#stickbase", "knob": "#stickknob", "radius": 90,
@@ -235,8 +235,23 @@ def loading(name, pid, text="Loading..."):
         label("Label", text, size=(600, 80), font_size=40, bold=True)])
 
 
+def group(name, pid, children, active=False):
+    return {"name": name, "id": pid, "active": active, "components": [rect(stretch=True)], "children": children}
+
+
 def hud():
-    robot = robot_buttons()
+    buttons = {b["name"]: b for b in robot_buttons()}
+    for b in buttons.values():
+        b.pop("active", None)  # the groups carry the visibility; the HUD switches single buttons within
+    buttons["VehicleButton"]["active"] = False
+    robot = [
+        group("RobotButtons", "robotbuttons", [
+            buttons["PunchButton"], buttons["KickButton"], buttons["VehicleButton"],
+            group("WeaponButtons", "weaponbuttons",
+                  [buttons["RocketButton"], buttons["BombButton"], buttons["EquipWeaponButton"]], active=True),
+        ]),
+        group("FlyControls", "flycontrols", [buttons["FlyButton"]]),
+    ]
     fps = fps_buttons()
     objective, pause, complete, failed, tutorial = dialogs()
     children = [
@@ -245,14 +260,17 @@ def hud():
         stick(),
         bar("HealthBar", "healthbar", "healthfill", "#3ddc6a", TL, (24, 20), (360, 34), "HEALTH"),
         bar("Timer", "timer", "timerfill", "#ffc83a", TOP, (-180, 20), (360, 26), "TIME"),
-        image("CriminalCounter", "#00000090", TOP, (150, 46), (0, 82), pid="counter", children=[
+        image("CriminalCounter", "#00000090", TOP, (150, 46), (0, 82), pid="counter", active=False, children=[
             label("CriminalCount", "0/0", size=(150, 46), font_size=30, bold=True, pid="criminals")]),
+        image("LockOnMarker", "#ff3b3b90", size=(90, 90), pid="lockon", active=False),
+        label("LockOnLabel", "LOCKED", size=(160, 36), offset=(0, 70), font_size=24, bold=True, pid="lockonlabel",
+              color="#ff3b3b") | {"active": False},
         label("BulletsCount", "", size=(200, 40), offset=(-140, 40), anchor=TR, font_size=28, bold=True,
               pid="bullets"),
         label("HealthPacks", "1", size=(60, 40), offset=(150, 150), anchor=TL, font_size=26, bold=True,
               pid="packs"),
         button("PauseButton", "II", "#00000090", TR, (-60, 56), (84, 84), click=binding("ShowPauseDialogue"),
-               pad="start", pid="pausebutton", font=34),
+               pad="start", pid="pausebutton", font=34, active=False),
         button("PickUpButton", "LIFT", "#2f9e44e0", BR, (-120, -120), (150, 150), click=binding("pickUpButtonPressed"),
                key="P", pad="a", pid="pickup", active=False),
         button("SkipButton", "SKIP >>", "#000000a0", TR, (-120, 160), (200, 70), pid="skip", active=False,
@@ -279,8 +297,8 @@ def hud():
         "coinField": "#coinfield", "coinField2": "#coinfield2", "coinText": "#cointext", "coinText2": "#cointext2",
         "reasonsOfLevelFail": ["#stamptime", "#stampdestroyed"],
         "rocketLauncherButton": "#rocket",
-        "commonControls": ids("stick", "fly", "punch", "healthbar", "timer", "pausebutton", "kick"),
-        "shootingControls": ids("rocket", "bomb", "counter", "equip"),
+        "commonControls": ids("stick", "robotbuttons", "flycontrols", "healthbar", "timer", "pausebutton"),
+        "shootingControls": ids("lockon", "lockonlabel", "counter", "weaponbuttons"),
         "rescueControls": ids("pickup"),
         "fpsControls": ids("stick", "fire", "zoom", "reload", "grenade", "switchgun", "walk", "sprint",
                            "healthpack", "healthbar", "timer", "pausebutton"),
