@@ -121,6 +121,43 @@ std::optional<nlohmann::json> transformField(const engine::Transform& t, const s
 }  // namespace
 
 void registerAppScriptActions() {
+    // Runs a described operation, as a button bound to it would: `call PATH COMPONENT.OP [ARG]`.
+    engine::ScriptPlayer::addAction("call", 2, [](const engine::ScriptStep& s) -> std::string {
+        engine::GameObject* o = engine::find(s.args[0]);
+        if (!o) return "expected an object " + s.args[0] + ", found none";
+        const std::string& spec = s.args[1];
+        auto dot = spec.find('.');
+        if (dot == std::string::npos) return "expected COMPONENT.OPERATION, found \"" + spec + "\"";
+        std::string type = spec.substr(0, dot), name = spec.substr(dot + 1);
+        for (auto& c : o->components()) {
+            const engine::TypeInfo* t = c->typeInfo();
+            if (!t || t->name != type) continue;
+            const engine::OpInfo* op = t->op(name);
+            if (!op) return "expected an operation " + name + " on " + type + ", found none";
+            engine::Value arg;
+            std::string text = s.args.size() > 2 ? s.args[2] : "";
+            double d = 0;
+            bool b = false;
+            switch (op->arg) {
+            case engine::ValueType::None: break;
+            case engine::ValueType::Bool:
+                if (!asBool(text, b)) return "expected true or false for " + name + ", found \"" + text + "\"";
+                arg = b;
+                break;
+            case engine::ValueType::Int:
+            case engine::ValueType::Float:
+                if (!asNumber(text, d)) return "expected a number for " + name + ", found \"" + text + "\"";
+                if (op->arg == engine::ValueType::Int) arg = static_cast<int>(d);
+                else arg = static_cast<float>(d);
+                break;
+            case engine::ValueType::String: arg = text; break;
+            case engine::ValueType::Object: arg = text.empty() ? nullptr : engine::find(text); break;
+            }
+            op->call(*c, arg);
+            return {};
+        }
+        return "expected a " + type + " on " + o->path() + ", found none";
+    });
     // Puts an object where another stands (position and rotation): a test's hand moving the robot.
     engine::ScriptPlayer::addAction("place", 2, [](const engine::ScriptStep& s) -> std::string {
         engine::GameObject* o = engine::find(s.args[0]);

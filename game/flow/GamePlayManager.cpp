@@ -35,6 +35,7 @@ void GamePlayManager::describe(engine::Describe<GamePlayManager>& d) {
     d.op("ShowLevelObjective", &GamePlayManager::ShowLevelObjective)
         .op("ShowAfterCall", &GamePlayManager::ShowAfterCall)
         .op("LevelCompleteHandler", &GamePlayManager::LevelCompleteHandler)
+        .op("TutuorialEnd", &GamePlayManager::TutuorialEnd)
         .op("EnemyKilled", &GamePlayManager::EnemyKilled)
         .op("OnRobotDied", &GamePlayManager::OnRobotDied)
         .op("OnRestartPressed", &GamePlayManager::OnRestartPressed)

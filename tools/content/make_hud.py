@@ -23,8 +23,10 @@ def rect(anchor=(0.5, 0.5), size=(0, 0), offset=(0, 0), pivot=None, stretch=Fals
 
 
 def label(name, text, size=(600, 60), offset=(0, 0), font_size=32, anchor=(0.5, 0.5), bold=False, pid=None,
-          color=None):
+          color=None, wrap=False):
     t = {"type": "Text", "text": text, "fontSize": font_size, "outlineWidth": 2}
+    if wrap:
+        t["wrap"] = True
     if bold:
         t["font"] = "bold"
     if color:
@@ -70,7 +72,7 @@ def button(name, text, color, anchor, offset, size=(150, 150), click=None, down=
         btn["gamepadButton"] = pad
     kids = [label("Label", text, size=(size[0] - 10, 44), offset=(0, -8), font_size=font, bold=True)]
     if key or pad:
-        hint = " / ".join(h for h in (key, pad and pad.upper()) if h)
+        hint = " / ".join(h for h in (key, pad and PAD_NAMES.get(pad, pad.upper())) if h)
         kids.append(label("KeyHint", hint, size=(size[0] - 10, 26), offset=(0, size[1] / 2 - 20), font_size=18,
                           color="#ffffffb0"))
     o = {"name": name, "components": [rect(anchor, size, offset), {"type": "Image", "color": color}, btn],
@@ -81,6 +83,10 @@ def button(name, text, color, anchor, offset, size=(150, 150), click=None, down=
         o["active"] = False
     return o
 
+
+# How the gamepad buttons are written on the HUD.
+PAD_NAMES = {"rightshoulder": "RB", "leftshoulder": "LB", "dpup": "D-UP", "dpdown": "D-DOWN", "dpleft": "D-LEFT",
+             "dpright": "D-RIGHT", "leftstick": "LS", "rightstick": "RS", "start": "START", "back": "BACK"}
 
 BR = (1, 1)  # bottom-right corner anchor
 BL = (0, 1)
@@ -110,7 +116,7 @@ def robot_buttons():
 
 def fps_buttons():
     mid = (124, 124)
-    return [
+    out = [
         button("FireButton", "FIRE", "#e0533cd8", BR, (-120, -120), (150, 150), down=binding("FireButtonPressed", True),
                up=binding("FireButtonPressed", False), key="J", pad="rightshoulder", pid="fire", active=False),
         button("ZoomButton", "AIM", "#2f80edd8", BR, (-285, -100), mid, click=binding("ToggleButtonPressed"),
@@ -129,6 +135,10 @@ def fps_buttons():
         button("HealthPackButton", "+HP", "#27ae60d8", TL, (60, 150), (100, 90), click=binding("HealthPackUsed"),
                key="H", pad="dpleft", pid="healthpack", active=False, font=26),
     ]
+    # The stock of packs sits beside its button and shows with it.
+    out[-1]["children"].append(label("HealthPacks", "1", size=(60, 40), offset=(80, 0), font_size=26, bold=True,
+                                     pid="packs"))
+    return out
 
 
 def stick():
@@ -165,19 +175,23 @@ def dialog(name, pid, title, color, children, size=(720, 460), extra=None):
     ]}
 
 
-def dbutton(name, text, color, offset, target, component, op, key=None, pad=None, size=(220, 80)):
+def dbutton(name, text, color, offset, target, component, op, key=None, pad=None, size=(200, 80)):
     return button(name, text, color, (0.5, 0.5), offset, size, click=binding(op, target=target, component=component),
                   key=key, pad=pad, font=28)
 
 
-def level_end(op_owner="#hud"):
-    return [
-        dbutton("NextButton", "NEXT", "#2f9e44", (220, 150), op_owner, "LevelEndHandler", "NextClicked", "Enter", "a"),
-        dbutton("RestartButton", "RESTART", "#e0a030", (0, 150), op_owner, "LevelEndHandler", "RestartClicked", "R",
-                "x"),
-        dbutton("HomeButton", "HOME", "#34495e", (-220, 150), op_owner, "LevelEndHandler", "HomeClicked", "Backspace",
+def level_end(with_next=True, op_owner="#hud"):
+    xs = (-220, 0, 220) if with_next else (-115, 115, None)
+    out = [
+        dbutton("HomeButton", "HOME", "#34495e", (xs[0], 150), op_owner, "LevelEndHandler", "HomeClicked", "Backspace",
                 "b"),
+        dbutton("RestartButton", "RESTART", "#e0a030", (xs[1], 150), op_owner, "LevelEndHandler", "RestartClicked", "R",
+                "x"),
     ]
+    if with_next:
+        out.append(dbutton("NextButton", "NEXT", "#2f9e44", (xs[2], 150), op_owner, "LevelEndHandler", "NextClicked",
+                           "Enter", "a"))
+    return out
 
 
 def stamp(name, pid, text, active=False):
@@ -189,7 +203,7 @@ def stamp(name, pid, text, active=False):
 
 def dialogs():
     objective = dialog("objectiveDialogue", "objective", "OBJECTIVE", "#1f3b5cf2", [
-        label("ObjectiveText", "", size=(640, 200), offset=(0, -10), font_size=30, pid="objectivetext"),
+        label("ObjectiveText", "", size=(620, 200), offset=(0, -10), font_size=30, pid="objectivetext", wrap=True),
         dbutton("OkButton", "OK", "#2f9e44", (0, 150), "#objective", "ObjectiveDialogueHandler", "OkButtonClicked",
                 "Enter", "a"),
     ], extra=[{"type": "ObjectiveDialogueHandler", "objectiveTextField": "#objectivetext"}])
@@ -214,7 +228,7 @@ def dialogs():
     failed = dialog("levelFailDialogue", "failed", "LEVEL FAILED", "#5c1f1ff2", [
         stamp("TimeUpStamp", "stamptime", "TIME UP"),
         stamp("DestroyedStamp", "stampdestroyed", "DESTROYED"),
-    ] + level_end()[1:])
+    ] + level_end(with_next=False))
     tutorial = dialog("tutorialEndDialogue", "tutorialend", "TRAINING COMPLETE", "#1d3b4ff2", [
         label("Body", "You are ready for the streets.", size=(640, 60), offset=(0, -90), font_size=30),
         label("CoinText2", "0", size=(300, 60), offset=(0, 0), font_size=44, bold=True, pid="cointext2",
@@ -267,8 +281,6 @@ def hud():
               color="#ff3b3b") | {"active": False},
         label("BulletsCount", "", size=(200, 40), offset=(-140, 40), anchor=TR, font_size=28, bold=True,
               pid="bullets"),
-        label("HealthPacks", "1", size=(60, 40), offset=(150, 150), anchor=TL, font_size=26, bold=True,
-              pid="packs"),
         button("PauseButton", "II", "#00000090", TR, (-60, 56), (84, 84), click=binding("ShowPauseDialogue"),
                pad="start", pid="pausebutton", font=34, active=False),
         button("PickUpButton", "LIFT", "#2f9e44e0", BR, (-120, -120), (150, 150), click=binding("pickUpButtonPressed"),

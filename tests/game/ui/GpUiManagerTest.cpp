@@ -151,7 +151,7 @@ TEST_F(Hud, AHealthPackIsTakenFromTheStoreAndTheButtonLocks) {
     hud().ShowHealthPackButton(true);
     hud().HealthPackUsed();
     EXPECT_EQ(engine::Store::get().getInt("healthPacks", 0), 2);
-    EXPECT_EQ(h.component<engine::Text>("/gpUiManager/HealthPacks")->text, "2");
+    EXPECT_EQ(h.component<engine::Text>("/gpUiManager/HealthPackButton/HealthPacks")->text, "2");
     EXPECT_FALSE(h.component<engine::Button>("/gpUiManager/HealthPackButton")->interactable);
 }
 
