@@ -1,6 +1,8 @@
 // steelwarden: the game. Parses the command line, sets up the engine and runs the frame loop,
 // with a window or headless.
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -94,7 +96,16 @@ int main(int argc, char** argv) {
     engine::installInput(engine, !opt.headless);  // windowed runs open the gamepads too
     engine::installUi(engine);
     if (display) {
-        display->eventSink = [](const void* e) { engine::Input::handleSdlEvent(e); };
+        display->eventSink = [](const void* e) {
+            engine::Input::handleSdlEvent(e);
+            // A window that loses the focus is not being played: play pauses itself, silently.
+            const auto& ev = *static_cast<const SDL_Event*>(e);
+            if (ev.type != SDL_WINDOWEVENT) return;
+            bool lost = ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+            if (!lost && ev.window.event != SDL_WINDOWEVENT_FOCUS_GAINED) return;
+            if (auto* audio = engine::AudioSystem::find()) audio->setPaused(lost);
+            if (auto* hud = GpUiManager::active()) hud->OnApplicationPause(lost);
+        };
         display->backgroundSink = [](bool background) {
             if (auto* audio = engine::AudioSystem::find()) audio->setPaused(background);
             if (auto* hud = GpUiManager::active()) hud->OnApplicationPause(background);

@@ -184,3 +184,35 @@ TEST_F(UiFixture, ToastShowsForAboutTwoSecondsThenTheNextOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clip moving and scaling a button moves and scales what the finger finds.
+TEST_F(UiFixture, AnElementsTransformMovesAndScalesIt) {
+    ASSERT_EQ(loadScene(ui_test::hudScene()), "");  // Locked: x 590..690, y 310..410
+    auto* locked = h.find("/HUD/Locked");
+    struct Case {
+        engine::Vec3 position, scale;
+        engine::Vec2 point;
+        bool hit;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {1, 1, 1}, {600, 320}, true},
+        {{200, 0, 0}, {1, 1, 1}, {600, 320}, false},
+        {{200, 0, 0}, {1, 1, 1}, {800, 320}, true},
+        {{0, 100, 0}, {1, 1, 1}, {640, 500}, true},    // y grows downwards, as the offset does
+        {{0, 0, 0}, {2, 2, 1}, {560, 280}, true},      // twice the size about the centre: 540..740
+        {{0, 0, 0}, {0.5f, 0.5f, 1}, {600, 320}, false}, // half: 615..665
+        {{0, 0, 0}, {0.5f, 0.5f, 1}, {640, 360}, true},
+    };
+    for (const Case& c : cases) {
+        locked->transform().setLocalPosition(c.position);
+        locked->transform().setLocalScale(c.scale);
+        h.step();
+        engine::GameObject* hit = ui->hitTest(c.point);
+        EXPECT_EQ(hit == locked, c.hit) << "position " << c.position.x << "," << c.position.y << " scale "
+                                        << c.scale.x << " at " << c.point.x << "," << c.point.y;
+    }
+}
+
+}  // namespace
