@@ -7,6 +7,7 @@
 #include "app/GameTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 #include "engine/services/AnalyticsService.h"
 #include "engine/services/RecordingAdService.h"
 #include "engine/store/Store.h"
@@ -41,6 +42,7 @@ protected:
         LevelHandler::retryClicked = false;
         engine::Time::setTimeScale(1);
         h.engine().sceneManager().finishAsyncInFrame = true;
+        engine::installInput(h.engine(), false);
     }
     void TearDown() override { engine::Store::closeGlobal(); }
 

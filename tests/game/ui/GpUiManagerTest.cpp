@@ -1,3 +1,4 @@
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "game/ui/PauseHandler.h"
 #include "tests/game/flow/LevelFixture.h"
@@ -183,6 +184,28 @@ TEST_F(Hud, LosingTheWindowPausesPlayAndTheDialogWaitsOnReturn) {
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.00001f);
     hud().OnApplicationPause(false);
     EXPECT_TRUE(active("/gpUiManager/pauseDialogue"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Hud, TheStickArtHidesWhileAGamepadDrivesTheGame) {
+    enter(2);
+    play(5.3);
+    takeControls();
+    h.step();
+    EXPECT_TRUE(active("/gpUiManager/MoveStick/StickBase"));
+    engine::Input::injectGamepadButton(0, true);
+    h.step();
+    engine::Input::injectGamepadButton(0, false);
+    h.step();
+    EXPECT_FALSE(active("/gpUiManager/MoveStick/StickBase"));
+    engine::Input::injectTouchDown(0, {640, 360});
+    h.step();
+    engine::Input::injectTouchUp(0, {640, 360});
+    h.step();
+    EXPECT_TRUE(active("/gpUiManager/MoveStick/StickBase")) << "a finger brings the touch controls back";
 }
 
 }  // namespace
