@@ -191,7 +191,17 @@ void registerAppScriptActions() {
             if (!t || t->name != type) continue;
             const engine::FieldInfo* f = t->field(name);
             if (!f) return "expected a field " + name + " on " + type + ", found none";
-            return compareField(f->save(*c), *want);
+            nlohmann::json found = f->save(*c);
+            std::string problem = compareField(found, *want);
+            double asNum = 0;
+            if (problem.empty() || !found.is_number() || want->tolerance || asNumber(want->text, asNum)) return problem;
+            // A name where the field keeps a number (an enumeration): read the name the way
+            // content would and compare what it stands for.
+            auto probe = t->create();
+            engine::LoadContext ctx;
+            if (!f->load(*probe, nlohmann::json(want->text), ctx)) return problem;
+            return f->save(*probe) == found ? "" : "expected " + want->text + " (" + f->save(*probe).dump() +
+                                                       "), found " + found.dump();
         }
         return "expected a " + type + " on " + o->path() + ", found none";
     });
