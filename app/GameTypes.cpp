@@ -14,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiSystem.h"
+#include "game/city/CityTypes.h"
 #include "game/flow/DailyAwardHandler.h"
 #include "game/flow/DataMaster.h"
 #include "game/flow/GameManager.h"
@@ -23,6 +24,7 @@
 #include "game/flow/SoundManager.h"
 #include "game/flow/SplashVideo.h"
 #include "kits/joystick/VirtualJoystick.h"
+#include "kits/waypoint/WaypointTypes.h"
 
 void registerGameTypes() {
     engine::registerType<SandboxCounter>("SandboxCounter");
@@ -46,6 +48,8 @@ void registerGameTypes() {
     engine::registerInputTypes();
     engine::registerUiTypes();
     kits::registerJoystickTypes();
+    kits::registerWaypointTypes();
+    registerCityTypes();
     engine::registerCoreScriptActions();
     registerAppScriptActions();
 }

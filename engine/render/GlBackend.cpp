@@ -133,6 +133,34 @@ vec3 ambientFor(vec3 n) {
 }
 )";
 
+// Point and spot lights of a batch: position and range, colour, spot axis and cone cosines.
+const char* kLocalLightsFs = R"(
+const int kMaxLights = 8;
+uniform int uLightCount;
+uniform vec4 uLightPos[kMaxLights];
+uniform vec3 uLightColor[kMaxLights];
+uniform vec3 uLightDir[kMaxLights];
+uniform vec2 uLightCone[kMaxLights];
+vec3 localLights(vec3 world, vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < kMaxLights; ++i) {
+        if (i >= uLightCount) break;
+        vec3 d = uLightPos[i].xyz - world;
+        float dist = length(d);
+        float range = uLightPos[i].w;
+        if (dist >= range) continue;
+        vec3 l = d / max(dist, 0.0001);
+        float q = dist / range;
+        float fall = (1.0 - q * q) * (1.0 - q * q) / (1.0 + 4.0 * q * q);
+        float cone = 1.0;
+        if (uLightCone[i].x > -1.5) cone = smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightDir[i]));
+        // Half wrap, so lamp light also reaches the faces turned a little away.
+        sum += uLightColor[i] * (fall * cone * max(dot(n, l) * 0.7 + 0.3, 0.0));
+    }
+    return sum;
+}
+)";
+
 const char* kMeshFs = R"(
 in vec3 vRel;
 in vec2 vUv;
@@ -156,7 +184,7 @@ void main() {
         float sun = 1.0;
         if (uShadowOn == 1 && uReceive == 1 && ndl > 0.0)
             sun = mix(1.0 - uShadowStrength, 1.0, sunVisible(vRel + uCamPos, n));
-        c = base.rgb * (ambientFor(n) + uSunColor * (ndl * sun));
+        c = base.rgb * (ambientFor(n) + uSunColor * (ndl * sun) + localLights(vRel + uCamPos, n));
     }
     c += uEmissive;
     c = mix(c, uFogColor, fogAmount(length(vRel)));
@@ -365,13 +393,14 @@ struct GlBackend::State {
     void drawSprites(const RenderFrame& f, const ViewPass& v);
     void drawOverlay(const RenderFrame& f);
     void setLighting(Program& p, const RenderFrame& f, const ViewPass& v);
+    void setLocalLights(const RenderFrame& f, const MeshBatch& b);
     void reset();
 };
 
 bool GlBackend::State::init() {
     if (ready) return true;
     if (broken) return false;
-    bool ok = link(mesh, kSkinVs + kMeshVs, std::string(kLightingFs) + kMeshFs, "mesh") &&
+    bool ok = link(mesh, kSkinVs + kMeshVs, std::string(kLightingFs) + kLocalLightsFs + kMeshFs, "mesh") &&
               link(depth, kSkinVs + kDepthVs, kDepthFs, "shadow") && link(sky, kSkyVs, kSkyFs, "sky") &&
               link(sprite, kSpriteVs, std::string(kLightingFs) + kSpriteFs, "sprite") &&
               link(overlay, k2dVs, k2dFs, "overlay");
@@ -634,6 +663,27 @@ void GlBackend::State::setLighting(Program& p, const RenderFrame& f, const ViewP
     glActiveTexture(GL_TEXTURE0);
 }
 
+void GlBackend::State::setLocalLights(const RenderFrame& f, const MeshBatch& b) {
+    float pos[4 * RenderFrame::kMaxLightsPerBatch], col[3 * RenderFrame::kMaxLightsPerBatch],
+        dir[3 * RenderFrame::kMaxLightsPerBatch], cone[2 * RenderFrame::kMaxLightsPerBatch];
+    int n = 0;
+    for (int i = 0; i < b.lightCount && i < RenderFrame::kMaxLightsPerBatch; ++i) {
+        if (b.lightIndex[i] >= f.lights.size()) continue;
+        const LocalLight& l = f.lights[b.lightIndex[i]];
+        pos[4 * n] = l.position.x, pos[4 * n + 1] = l.position.y, pos[4 * n + 2] = l.position.z, pos[4 * n + 3] = l.range;
+        col[3 * n] = l.color.r, col[3 * n + 1] = l.color.g, col[3 * n + 2] = l.color.b;
+        dir[3 * n] = l.direction.x, dir[3 * n + 1] = l.direction.y, dir[3 * n + 2] = l.direction.z;
+        cone[2 * n] = l.cosOuter, cone[2 * n + 1] = l.cosInner;
+        ++n;
+    }
+    glUniform1i(mesh.loc("uLightCount"), n);
+    if (n == 0) return;
+    glUniform4fv(mesh.loc("uLightPos"), n, pos);
+    glUniform3fv(mesh.loc("uLightColor"), n, col);
+    glUniform3fv(mesh.loc("uLightDir"), n, dir);
+    glUniform2fv(mesh.loc("uLightCone"), n, cone);
+}
+
 void GlBackend::State::drawShadow(const RenderFrame& f) {
     ensureShadow(f.shadow.enabled ? f.shadow.resolution : 1);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
@@ -680,6 +730,7 @@ void GlBackend::State::drawMeshes(const RenderFrame& f, const ViewPass& v, const
         glUniform1i(mesh.loc("uRepaint"), m.repaint ? 1 : 0);
         glUniform1i(mesh.loc("uReceive"), b.receiveShadows ? 1 : 0);
         glUniform2f(mesh.loc("uTiling"), m.tiling.x, m.tiling.y);
+        setLocalLights(f, b);
         const Texture* tex = m.texture.get();
         glBindTexture(GL_TEXTURE_2D, texture(tex));
         glBindSampler(0, tex && !tex->linear ? samplerRepeatNearest : samplerRepeat);

@@ -627,33 +627,26 @@ def main():
         name = f"Car{k + 1}"
         prefab = car_prefabs[k % len(car_prefabs)]
         car_lights.append(f"/Environment/City/Traffic/{name}/Lights")
-        cars.append({"prefab": prefab, "name": name, "position": r3((x, 0, z)), "rotation": [0, round(yaw, 1), 0],
-                     "components": [], "children": [
-                         {"name": "Follower", "components": [
-                             {"type": "WaypointFollower", "target": f"/Environment/City/Traffic/{name}",
-                              "path": f"/Environment/City/Paths/{lane}", "speed": 8.5, "turnSpeed": 240,
-                              "startDistance": round(offset, 2), "playOnStart": True}]},
-                         {"name": "StopZone", "position": [0, 1.0, 4.2], "components": [
-                             {"type": "BoxCollider", "isTrigger": True, "size": [2.2, 2.0, 4.0]},
-                             {"type": "TrafficController", "car": f"/Environment/City/Traffic/{name}/Follower",
-                              "wheelAnims": [f"/Environment/City/Traffic/{name}/Wheel.{w}" for w in
-                                             ("FL", "FR", "RL", "RR")] if prefab != "Van" else []}]},
-                         {"name": "Lights", "active": False, "children": [
-                             {"name": "Beam", "position": [0, 0.9, 2.3], "rotation": [12, 0, 0], "components": [
-                                 {"type": "Light", "kind": 2, "color": "#fff4d6", "intensity": 2.2, "range": 22,
-                                  "spotAngle": 50, "shadows": False}]},
-                             {"name": "HeadL", "position": [-0.6, 0.75, 2.05], "scale": [0.3, 0.16, 0.06],
-                              "components": [{"type": "MeshRenderer", "mesh": "Box", "materials": ["CityHeadlight"],
-                                              "castShadows": False}]},
-                             {"name": "HeadR", "position": [0.6, 0.75, 2.05], "scale": [0.3, 0.16, 0.06],
-                              "components": [{"type": "MeshRenderer", "mesh": "Box", "materials": ["CityHeadlight"],
-                                              "castShadows": False}]},
-                             {"name": "TailL", "position": [-0.6, 0.8, -2.15], "scale": [0.3, 0.14, 0.06],
-                              "components": [{"type": "MeshRenderer", "mesh": "Box", "materials": ["CityTaillight"],
-                                              "castShadows": False}]},
-                             {"name": "TailR", "position": [0.6, 0.8, -2.15], "scale": [0.3, 0.14, 0.06],
-                              "components": [{"type": "MeshRenderer", "mesh": "Box", "materials": ["CityTaillight"],
-                                              "castShadows": False}]}]}]})
+        base = f"/Environment/City/Traffic/{name}"
+        wheels = [f"{base}/Model/Wheel.{w}" for w in ("FL", "FR", "RL", "RR")] if prefab != "Van" else []
+        lamp = lambda n, pos, mat, sx: {"name": n, "position": pos, "scale": [sx, 0.16, 0.06], "components": [
+            {"type": "MeshRenderer", "mesh": "Box", "materials": [mat], "castShadows": False}]}
+        cars.append({"name": name, "position": r3((x, 0, z)), "rotation": [0, round(yaw, 1), 0], "components": [
+            {"type": "WaypointFollower", "path": f"/Environment/City/Paths/{lane}", "speed": 8.5, "turnSpeed": 240,
+             "startDistance": round(offset, 2), "playOnStart": True},
+            {"type": "BoxCollider", "center": [0, 0.8, 0], "size": [1.9, 1.5, 4.2]}], "children": [
+            {"prefab": prefab, "name": "Model"},
+            {"name": "StopZone", "position": [0, 1.0, 4.2], "components": [
+                {"type": "BoxCollider", "isTrigger": True, "size": [2.2, 2.0, 4.0]},
+                {"type": "TrafficController", "car": base, "wheelAnims": wheels}]},
+            {"name": "Lights", "active": False, "children": [
+                {"name": "Beam", "position": [0, 0.9, 2.3], "rotation": [12, 0, 0], "components": [
+                    {"type": "Light", "kind": 2, "color": "#fff4d6", "intensity": 2.2, "range": 22, "spotAngle": 50,
+                     "shadows": False}]},
+                lamp("HeadL", [-0.6, 0.75, 2.05], "CityHeadlight", 0.3),
+                lamp("HeadR", [0.6, 0.75, 2.05], "CityHeadlight", 0.3),
+                lamp("TailL", [-0.6, 0.8, -2.15], "CityTaillight", 0.3),
+                lamp("TailR", [0.6, 0.8, -2.15], "CityTaillight", 0.3)]}]})
     people_prefabs = ["CivilianMale", "CivilianFemale", "CivilianMale2", "CivilianFemale2"]
     people = []
     walk_keys = sorted(walk_loops)
@@ -673,7 +666,7 @@ def main():
                                        "playOnStart": True}]})
 
     weather = {"name": "Weather", "components": [{
-        "type": "WeatherSystem", "Rain": "/Environment/City/Weather/Rain",
+        "type": "WeatherSystem", "Rain": "/Environment/City/Weather/Rain", "sun": "/Environment/Sun",
         "weathers": [
             {"weatherType": 0, "skybox": "SkyDay", "skyGradient": "#8aa0c0", "equatorGradient": "#7d7b72",
              "groundGradient": "#4e463f", "fogColor": "#cfe0ee"},
@@ -687,11 +680,11 @@ def main():
             {"weatherType": 4, "skybox": "SkyThickClouds", "skyGradient": "#6d747d", "equatorGradient": "#66686b",
              "groundGradient": "#413f3c", "fogColor": "#a4a8ab", "sunIntensity": 0.3},
         ]}], "children": [
-        {"name": "Rain", "active": False, "components": [
-            {"type": "FollowCamera", "offset": [0, 9, 4]},
-            {"type": "ParticleEmitter", "rate": 900, "lifetime": 1.1, "startSpeed": 14, "direction": [0.05, -1, 0],
-             "spread": 2, "shape": 1, "boxSize": [34, 2, 34], "startSize": 0.12, "endSize": 0.1,
-             "startColor": "#d4deeeb0", "endColor": "#d4deee60", "maxParticles": 1400}]}]}
+        {"name": "Rain", "active": False, "rotation": [90, 0, 0], "components": [
+            {"type": "FollowCamera", "offset": [0, 9, 6]},
+            {"type": "ParticleEmitter", "rate": 1100, "lifetime": 0.9, "lifetimeRandom": 0.2, "speed": 16,
+             "speedRandom": 0.1, "spread": 3, "boxSize": [36, 36, 1], "startSize": 0.09, "endSize": 0.07,
+             "startColor": "#dfe8f5c0", "endColor": "#dfe8f580", "maxParticles": 1400}]}]}
 
     city_object = {"name": "City", "components": [
         {"type": "TrafficHandler", "trafficCars": [f"/Environment/City/Traffic/{c['name']}" for c in cars],
@@ -732,7 +725,7 @@ def main():
              {"name": "Sun", "rotation": [48, 35, 0], "components": [
                  {"type": "Light", "color": "#fff0d8", "intensity": 0.85, "shadows": True, "shadowStrength": 0.7,
                   "shadowDistance": 90}]},
-             {"prefab": "City", "name": "City"}]},
+             {"prefab": "City", "name": "City", "components": [{"type": "TrafficHandler", "cleanUpAfter": -1}]}]},
         {"name": "FreeCamera", "tag": "MainCamera", "position": [-20, 14, -60], "rotation": [14, 30, 0],
          "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 420},
                         {"type": "FreeCamera"}]},
