@@ -30,6 +30,9 @@ void Spawner::update() {
     engine::Vec3 at = transform().position() + engine::Vec3{static_cast<float>(x), 20, static_cast<float>(z)};
     engine::GameObject* copy = engine::Instantiate(source->gameObject(), at, engine::Quat::identity());
     if (copy) {
+        // A template kept switched off would give switched-off copies that never count
+        // towards the population, and the spawner would copy without end.
+        copy->setActive(true);
         float sx = source->localScale().x;
         copy->transform().setLocalScale({static_cast<float>(engine::Random::range(5, 20)), sx, sx});
     }

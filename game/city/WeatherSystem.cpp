@@ -66,7 +66,10 @@ struct Codec<WeatherSystem::Weather> {
 void WeatherSystem::start() {
     if (weathers.empty()) return;
     chosen_ = engine::Random::range(0, static_cast<int>(weathers.size()));
-    apply(weathers[static_cast<size_t>(chosen_)]);
+    static const char* names[] = {"Sunny", "Cloudy", "Night", "Rainy", "ThickClouds"};
+    const Weather& w = weathers[static_cast<size_t>(chosen_)];
+    engine::log(std::string("weather: ") + names[static_cast<int>(w.weatherType)]);
+    apply(w);
 }
 
 void WeatherSystem::apply(const Weather& w) {

@@ -301,7 +301,7 @@ class City:
             self.props.append(("Bench", (cx + dx + (2.5 if dz else 0), PLATE_H, cz + dz + (2.5 if dx else 0)), yaw,
                                f"ParkBench{k + 1}"))
         self.spot("park", (cx, PLATE_H, cz - 8), 0)
-        self.spot("parkFountain", (cx, PLATE_H, cz), 0)
+        self.spot("parkFountain", (cx, PLATE_H, cz - 6.5), 0)
         # The bus stop: on the sidewalk of the road north of the park, facing the road.
         sz = cz + BLOCK_PLATE - 2
         self.box("CityDark", (cx - 2.8, PLATE_H + 1.3, sz - 0.6), (0.15, 2.6, 0.15))
@@ -387,7 +387,7 @@ class City:
                     box = (p0, a, p1, b)
                 x0, z0, x1, z1 = box
                 # Corners are taken by the north and south rows.
-                if side >= 2 and (z1 > PERIM_IN + 4 or z0 < -PERIM_IN - 4):
+                if side >= 2 and (z1 > PERIM_IN or z0 < -PERIM_IN):
                     t += w + 1.2
                     continue
                 self.building(f"Edge{n}", x0, z0, x1, z1, h, rng.choice(FACADES), kind="edge")
