@@ -705,7 +705,9 @@ void GlBackend::State::drawShadow(const RenderFrame& f) {
         bindSkin(depth, *b.mesh);
         glBindVertexArray(gm->vao);
         bindInstances(b.firstInstance);
-        auto& sm = b.mesh->submeshes[b.submesh];
+        Mesh::Submesh sm = b.submesh == MeshBatch::kWholeMesh
+                               ? Mesh::Submesh{0, static_cast<uint32_t>(b.mesh->indices.size())}
+                               : b.mesh->submeshes[b.submesh];
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(static_cast<size_t>(sm.firstIndex) * 4),
                                 static_cast<GLsizei>(b.instanceCount));

@@ -16,6 +16,7 @@ class Mesh;
 class Texture;
 
 struct MeshBatch {
+    static constexpr uint32_t kWholeMesh = 0xffffffffu;  // every index of the mesh (shadow casters)
     const Mesh* mesh = nullptr;
     uint32_t submesh = 0;
     const Material* material = nullptr;

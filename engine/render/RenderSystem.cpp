@@ -360,13 +360,20 @@ void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& s
         const Mat4& m = mr->transform().localToWorld();
         WorldBounds b = boundsOf(*mesh, m);
         if (!frustum.sees(b.centre, b.radius)) continue;
-        for (uint32_t i = 0; i < mesh->submeshes.size(); ++i) {
+        auto casts = [&](uint32_t i) {
             const Material* mat = mr->materialFor(i);
-            if (!mat || mat->transparent || !mat->castShadows || mat->isSky() || mesh->submeshes[i].indexCount == 0)
-                continue;
-            // Depth alone matters here, so every material of a mesh shares one batch.
-            casters.add({mesh, i, nullptr, false}, m, b);
+            return mat && !mat->transparent && mat->castShadows && !mat->isSky();
+        };
+        // Depth alone matters here: a mesh whose every part casts is one draw, whatever its
+        // materials (a city tile is a single call instead of one per material).
+        bool whole = mesh->submeshes.size() > 1;
+        for (uint32_t i = 0; whole && i < mesh->submeshes.size(); ++i) whole = casts(i);
+        if (whole) {
+            casters.add({mesh, MeshBatch::kWholeMesh, nullptr, false}, m, b);
+            continue;
         }
+        for (uint32_t i = 0; i < mesh->submeshes.size(); ++i)
+            if (casts(i) && mesh->submeshes[i].indexCount > 0) casters.add({mesh, i, nullptr, false}, m, b);
     }
     casters.emit(f, s.casters);
 }

@@ -400,6 +400,14 @@ class City:
             self.solid(name, c, s)
         self.solid("Ceiling", (0, 150, 0), (2 * HALF, 2, 2 * HALF))
 
+    def lamp_post(self, x, z, yaw):
+        fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
+        self.box("CityDark", (x, PLATE_H + 2.9, z), (0.16, 5.8, 0.16))
+        self.box("CityDark", (x + fx * 0.6, PLATE_H + 5.75, z + fz * 0.6), (0.08, 0.08, 1.3), rotation=(0, yaw, 0))
+        self.box("CityConcrete", (x + fx * 1.2, PLATE_H + 5.65, z + fz * 1.2), (0.6, 0.16, 0.45), rotation=(0, yaw, 0))
+        self.solid(f"LampPost{len(self.lamps) + 1}", (x, PLATE_H + 2.9, z), (0.2, 5.8, 0.2))
+        self.lamps.append(((x, PLATE_H, z), yaw))
+
     def furniture(self):
         # Street lights along every block's sidewalk, a bin near each corner, cones here and there.
         for cx in BLOCK_CENTRES:
@@ -408,7 +416,7 @@ class City:
                 for t in (-24, 0, 24):
                     for (x, z, yaw) in ((cx + t, cz + e, 0), (cx + t, cz - e, 180), (cx + e, cz + t, 90),
                                         (cx - e, cz + t, 270)):
-                        self.lamps.append(((x, PLATE_H, z), yaw))
+                        self.lamp_post(x, z, yaw)
                 for qx, qz in ((1, 1), (-1, -1)):
                     self.props.append(("TrashBin", (cx + qx * (BLOCK_PLATE - 1.2) + qx * -4, PLATE_H,
                                                     cz + qz * (BLOCK_PLATE - 1.2)), 0, f"Bin{len(self.props)}"))
@@ -587,18 +595,18 @@ def main():
     colliders.append({"name": "GroundCollider", "position": [0, -0.5, 0],
                       "components": [{"type": "BoxCollider", "size": [2 * HALF + 40, 1, 2 * HALF + 40]}]})
 
-    lamp_objects, lamp_lights = [], []
+    lamp_lights = []
     for k, ((x, y, z), yaw) in enumerate(city.lamps):
-        # The lamp's head hangs over the road: 1.6 m out from the pole, 6 m up.
+        # The lamp's head hangs over the road: 1.2 m out from the pole, 5.6 m up. The posts are
+        # part of the static tiles (one draw for all of them); the light and its glow are night
+        # objects switched on by the weather.
         fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
-        lamp_objects.append({"prefab": "StreetLight", "name": f"Lamp{k + 1}", "position": r3((x, y, z)),
-                             "rotation": [0, yaw, 0]})
         lamp_lights.append({"name": f"LampLight{k + 1}", "position": r3((x + fx * 1.2, y + 5.6, z + fz * 1.2)),
                             "components": [{"type": "Light", "kind": 1, "color": "#ffd9a0", "intensity": 1.6,
                                             "range": 14, "shadows": False}],
-                            "children": [{"name": "Glow", "scale": [0.7, 0.25, 0.7], "components": [
-                                {"type": "MeshRenderer", "mesh": "Sphere", "materials": ["CityLampGlow"],
-                                 "castShadows": False}]}]})
+                            "children": [{"name": "Glow", "position": [0, -0.12, 0], "scale": [0.55, 0.12, 0.4],
+                                          "components": [{"type": "MeshRenderer", "mesh": "Box",
+                                                          "materials": ["CityLampGlow"], "castShadows": False}]}]})
     props = [{"prefab": p, "name": n, "position": r3(pos), "rotation": [0, yaw, 0]} for p, pos, yaw, n in city.props]
 
     # Paths and what moves on them.
@@ -682,9 +690,9 @@ def main():
         ]}], "children": [
         {"name": "Rain", "active": False, "rotation": [90, 0, 0], "components": [
             {"type": "FollowCamera", "offset": [0, 9, 6]},
-            {"type": "ParticleEmitter", "rate": 1100, "lifetime": 0.9, "lifetimeRandom": 0.2, "speed": 16,
-             "speedRandom": 0.1, "spread": 3, "boxSize": [36, 36, 1], "startSize": 0.09, "endSize": 0.07,
-             "startColor": "#dfe8f5c0", "endColor": "#dfe8f580", "maxParticles": 1400}]}]}
+            {"type": "ParticleEmitter", "rate": 1800, "lifetime": 0.9, "lifetimeRandom": 0.2, "speed": 16,
+             "speedRandom": 0.1, "spread": 3, "boxSize": [36, 36, 1], "startSize": 0.07, "endSize": 0.06,
+             "startColor": "#dfe8f5c0", "endColor": "#dfe8f580", "maxParticles": 2000}]}]}
 
     city_object = {"name": "City", "components": [
         {"type": "TrafficHandler", "trafficCars": [f"/Environment/City/Traffic/{c['name']}" for c in cars],
@@ -694,7 +702,6 @@ def main():
                 {"type": "MeshRenderer", "mesh": "Plane", "materials": ["Road"], "castShadows": False}]},
             {"name": "Tiles", "children": tile_objects},
             {"name": "Colliders", "children": colliders},
-            {"name": "Lamps", "children": lamp_objects},
             {"name": "StreetLights", "active": False, "children": lamp_lights},
             {"name": "Props", "children": props},
             {"name": "Paths", "children": path_objects},

@@ -17,6 +17,7 @@
 #include "game/city/SelfDisable.h"
 #include "game/city/Spawner.h"
 #include "game/city/WeatherSystem.h"
+#include "game/state/GameConstants.h"
 #include "kits/waypoint/WaypointTypes.h"
 #include "tests/support/Harness.h"
 
@@ -180,6 +181,43 @@ TEST_F(Weather, AFaultyEntryIsALoadErrorWithItsPlace) {
       {"name": "Weather", "components": [{"type": "WeatherSystem", "weathers": [{"wetness": 1}]}]}]})");
     err = h.load("Bad2");
     EXPECT_NE(err.find("weathers/0/wetness"), std::string::npos) << err;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CityParts, TrafficCleanUpSwitchesOffTheCarsAndPeopleOfItsLevel) {
+    struct Case {
+        int level;
+        std::string carsOn;  // '1' on, '0' off, car 1 first
+        bool peopleOn;
+    };
+    const Case cases[] = {
+        {1, "111111", true},  {2, "001111", true},  {4, "111011", true}, {6, "110001", true},
+        {9, "110000", true},  {0, "110000", true},  {10, "111111", false}, {16, "110111", true},
+    };
+    std::string cars, people;
+    for (int i = 1; i <= 6; ++i) cars += std::string(i > 1 ? "," : "") + "\"/Car" + std::to_string(i) + "\"";
+    std::string objects;
+    for (int i = 1; i <= 6; ++i) objects += R"({"name": "Car)" + std::to_string(i) + R"("},)";
+    content.write("scenes/Streets.scene.json", R"({"objects": [)" + objects + R"(
+      {"name": "Walker"},
+      {"name": "Handler", "components": [{"type": "TrafficHandler", "trafficCars": [)" + cars +
+                                                   R"(], "civilians": ["/Walker"]}]}]})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        GameConstants::currentLevel = c.level;
+        ASSERT_EQ(h.load("Streets"), "");
+        h.runFor(4.9);
+        EXPECT_TRUE(h.find("/Car3")->activeSelf());  // nothing before 5 s
+        h.runFor(0.2);
+        std::string on;
+        for (int i = 1; i <= 6; ++i) on += h.find("/Car" + std::to_string(i))->activeSelf() ? '1' : '0';
+        EXPECT_EQ(on, c.carsOn);
+        EXPECT_EQ(h.find("/Walker")->activeSelf(), c.peopleOn);
+    }
+    GameConstants::currentLevel = 0;
 }
 
 }  // namespace
