@@ -731,7 +731,7 @@ def main():
          "children": [
              {"name": "Sun", "rotation": [48, 35, 0], "components": [
                  {"type": "Light", "color": "#fff0d8", "intensity": 0.85, "shadows": True, "shadowStrength": 0.7,
-                  "shadowDistance": 90}]},
+                  "shadowDistance": 90, "shadowResolution": 1024}]},
              {"prefab": "City", "name": "City", "components": [{"type": "TrafficHandler", "cleanUpAfter": -1}]}]},
         {"name": "FreeCamera", "tag": "MainCamera", "position": [-20, 14, -60], "rotation": [14, 30, 0],
          "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 420},
