@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 constexpr const char* kMechModel = "assets/models/mech/mech.iqm";
 
 // Prefabs made of the game's own components; the game's tests load them.
-const std::map<std::string, std::string> kGamePrefabs = {{"SoundManager", "tests/game/flow"}};
+const std::map<std::string, std::string> kGamePrefabs = {{"SoundManager", "tests/game/flow"},
+                                                          {"City", "tests/game/city"}};
 
 std::vector<std::string> characterPrefabs() {
     std::vector<std::string> out;
