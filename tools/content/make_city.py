@@ -221,7 +221,7 @@ class City:
         self.box("CityConcrete", (front + 1.5, 4.2, cz), (3, 0.3, 8))
         self.box("CityDark", (front + 0.05, PLATE_H + 1.4, cz), (0.1, 2.8, 3))
         self.spot("policeStation", (front + 2.5, PLATE_H, cz), 90)
-        self.spot("policeParking", (cx - 8, PLATE_H, cz - 26), 90)
+        self.spot("policeParking", (front + 2, PLATE_H, cz - 26), 180)
         self.ordinary_block(cx, cz, "PoliceBlock", skip=lambda a, b, c, d: c > front - 24 and b < cz + 20 and d > cz - 20)
 
     def petrol_station(self, cx, cz):
@@ -268,7 +268,8 @@ class City:
         self.box("CityConcrete", (cx, PLATE_H + 13.7, zf - 1.4), (30, 1.2, 3.4))
         self.box("CityConcrete", (cx, PLATE_H + 15.3, zf - 1.2), (24, 2.0, 3.0), rotation=(0, 0, 0))
         self.spot("museum", (cx, PLATE_H, zf - 7), 180)
-        self.spot("museumInside", (cx, PLATE_H, zf + 6), 180)
+        # No interiors: the doorway at the top of the steps.
+        self.spot("museumInside", (cx, PLATE_H + 1.2, zf - 0.5), 180)
         self.trees(cx - 22, zf - 5, 2, 2)
         self.trees(cx + 22, zf - 5, 2, 2)
         self.ordinary_block(cx, cz, "MuseumBlock", open_side="south",
@@ -281,7 +282,7 @@ class City:
         self.box("CityConcrete", (x0 - 1.5, PLATE_H + 4, cz), (3, 0.4, 10))
         self.box("CityDark", (x0 - 0.05, PLATE_H + 1.6, cz), (0.1, 3.2, 6))
         self.spot("officeBlock", (x0 - 3, PLATE_H, cz), 270)
-        self.spot("officeLobby", (x0 + 5, PLATE_H, cz), 270)
+        self.spot("officeLobby", (x0 - 1, PLATE_H, cz), 270)  # the doorway, under the canopy
         self.spot("officeRoof", (x0 + 15, top, cz), 0, top=round(top, 3))
         self.ordinary_block(cx, cz, "OfficeBlock", skip=lambda a, b, c, d: a < x0 + 31 and b < cz + 16 and d > cz - 16)
 

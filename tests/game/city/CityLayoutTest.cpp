@@ -134,6 +134,15 @@ TEST_F(CityLayout, TheGroundIsUnderEverySidewalkPointAndEveryLandmark) {
         check({v["position"][0], v["position"][1], v["position"][2]}, key);
     }
     EXPECT_GE(spots, 15);
+    // No landmark stands inside a building (the two roofs stand on theirs).
+    for (auto& [key, v] : landmarks.items()) {
+        if (!v.is_object() || !v.contains("position") || v.contains("top")) continue;
+        float x = v["position"][0], z = v["position"][2];
+        for (auto& b : (*layout)["buildings"]) {
+            Rect r{b["min"][0], b["min"][1], b["max"][0], b["max"][1]};
+            EXPECT_FALSE(r.holds(x, z, 0.3f)) << key << " is inside " << b["name"];
+        }
+    }
     EXPECT_NEAR(landmarks["roofTop"]["position"][1].get<float>(), landmarks["roofTop"]["top"].get<float>(), 1e-3f);
 }
 
