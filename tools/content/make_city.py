@@ -35,7 +35,7 @@ BLOCK_INNER = 32.0    # half size of a block's building land (inside its sidewal
 WALK = 34.0           # half size of a block's sidewalk walking ring
 PERIM_IN = 164.0      # the perimeter plate starts here (outside the ring road)
 FLOOR = 3.5
-TILE = 100.0
+TILE = 200.0
 
 BLOCK_CENTRES = [-120.0, -40.0, 40.0, 120.0]
 
@@ -576,8 +576,8 @@ def main():
     # so a tile draws in one call per material and is culled as a whole.
     tiles = {}
     for slot, pos, scale, rot, uv in city.parts:
-        tx = min(3, max(0, int((pos[0] + HALF) // TILE)))
-        tz = min(3, max(0, int((pos[2] + HALF) // TILE)))
+        tx = min(int(2 * HALF // TILE) - 1, max(0, int((pos[0] + HALF) // TILE)))
+        tz = min(int(2 * HALF // TILE) - 1, max(0, int((pos[2] + HALF) // TILE)))
         part = {"mesh": "Box", "position": pos, "scale": scale, "slot": slot}
         if rot:
             part["rotation"] = rot
