@@ -117,7 +117,7 @@ Vec3 ParticleEmitter::worldPosition(const Particle& p) const {
 }
 
 void ParticleEmitter::describe(Describe<ParticleEmitter>& d) {
-    d.field("boxSize", &ParticleEmitter::boxSize);
+    d.field("boxSize", &ParticleEmitter::boxSize).field("stretch", &ParticleEmitter::stretch);
     d.field("emitting", &ParticleEmitter::emitting)
         .field("rate", &ParticleEmitter::rate)
         .field("burst", &ParticleEmitter::burst)

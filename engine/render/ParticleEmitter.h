@@ -36,6 +36,7 @@ public:
     bool additive = false;       // glows add light instead of covering
     std::string texture;         // empty: a soft round sprite
     Vec3 boxSize{0, 0, 0};       // births scattered over this box round the object (local axes); 0: a point
+    float stretch = 0;           // seconds of travel each sprite is drawn long along its velocity (rain); 0: round
 
     struct Particle {
         Vec3 position, velocity;

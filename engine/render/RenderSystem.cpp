@@ -400,6 +400,19 @@ void RenderSystem::buildBillboards(RenderFrame& f, ViewPass& v, const Camera& ca
             if (!frustum.sees(c, h * 1.5f)) continue;
             Color col = e->colorAt(p);
             Vec3 rx = right * h, uy = up * h;
+            if (e->stretch > 0) {
+                // A streak along the way it moves, turned to face the camera about that line.
+                Vec3 vel = e->worldSpace ? p.velocity : e->transform().rotation() * p.velocity;
+                float speed = vel.length();
+                if (speed > 1e-4f) {
+                    Vec3 along = vel * (1.0f / speed);
+                    Vec3 side = cross(along, v.cameraPosition - c);
+                    if (side.length() > 1e-5f) {
+                        rx = side.normalized() * h;
+                        uy = along * (h + 0.5f * speed * e->stretch);
+                    }
+                }
+            }
             quad(c - rx + uy, c + rx + uy, c + rx - uy, c - rx - uy, col, col, col, col);
         }
     }

@@ -692,7 +692,7 @@ def main():
         {"name": "Rain", "active": False, "rotation": [90, 0, 0], "components": [
             {"type": "FollowCamera", "offset": [0, 9, 6]},
             {"type": "ParticleEmitter", "rate": 1800, "lifetime": 0.9, "lifetimeRandom": 0.2, "speed": 16,
-             "speedRandom": 0.1, "spread": 3, "boxSize": [36, 36, 1], "startSize": 0.07, "endSize": 0.06,
+             "speedRandom": 0.1, "spread": 3, "boxSize": [36, 36, 1], "startSize": 0.04, "endSize": 0.04, "stretch": 0.05,
              "startColor": "#dfe8f5c0", "endColor": "#dfe8f580", "maxParticles": 2000}]}]}
 
     city_object = {"name": "City", "components": [
