@@ -637,7 +637,7 @@ def main():
         prefab = car_prefabs[k % len(car_prefabs)]
         car_lights.append(f"/Environment/City/Traffic/{name}/Lights")
         base = f"/Environment/City/Traffic/{name}"
-        wheels = [f"{base}/Model/Wheel.{w}" for w in ("FL", "FR", "RL", "RR")] if prefab != "Van" else []
+        wheels = [f"{base}/Model/Wheel.{w}" for w in ("FL", "FR", "RL", "RR")]
         lamp = lambda n, pos, mat, sx: {"name": n, "position": pos, "scale": [sx, 0.16, 0.06], "components": [
             {"type": "MeshRenderer", "mesh": "Box", "materials": [mat], "castShadows": False}]}
         cars.append({"name": name, "position": r3((x, 0, z)), "rotation": [0, round(yaw, 1), 0], "components": [

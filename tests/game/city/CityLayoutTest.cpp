@@ -10,6 +10,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
+#include "engine/anim/Animation.h"
+#include "game/city/TrafficController.h"
+#include "kits/waypoint/WaypointFollower.h"
 #include "kits/waypoint/WaypointPath.h"
 #include "tests/support/Harness.h"
 
@@ -154,6 +157,45 @@ TEST_F(CityLayout, TheWorldIsWalledAndRoofed) {
             engine::RaycastHit hit;
             EXPECT_TRUE(engine::Physics::raycast({0, y, 0}, d, hit, 400)) << d.x << "," << d.y << "," << d.z;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CityLayout, TheStreetsAreAliveWithCarsOnLanesAndPeopleOnSidewalks) {
+    struct Group {
+        const char* path;
+        const char* pathPrefix;  // of the paths they follow
+        int atLeast;
+        bool stopZone;
+    };
+    const Group groups[] = {{"/Environment/City/Traffic", "Lane", 12, true},
+                            {"/Environment/City/People", "Walk", 20, false}};
+    for (const Group& g : groups) {
+        SCOPED_TRACE(g.path);
+        auto* group = h->find(g.path);
+        ASSERT_TRUE(group);
+        int moving = 0;
+        for (int i = 0; i < group->transform().childCount(); ++i) {
+            auto& o = group->transform().child(i)->gameObject();
+            SCOPED_TRACE(o.name());
+            auto* f = o.getComponent<kits::WaypointFollower>();
+            ASSERT_TRUE(f && f->path.get());
+            EXPECT_EQ(f->path.get()->gameObject().name().rfind(g.pathPrefix, 0), 0u);
+            EXPECT_TRUE(f->isFollowing());
+            moving += f->isFollowing() ? 1 : 0;
+            if (!g.stopZone) continue;
+            auto* zone = h->find(std::string(g.path) + "/" + o.name() + "/StopZone");
+            ASSERT_TRUE(zone);
+            auto* tc = zone->getComponent<TrafficController>();
+            ASSERT_TRUE(tc);
+            EXPECT_EQ(tc->car.get(), f);
+            ASSERT_EQ(tc->wheelAnims.size(), 4u);
+            for (auto& w : tc->wheelAnims) EXPECT_TRUE(w.get() && w.get()->isPlaying());
+        }
+        EXPECT_GE(moving, g.atLeast);
     }
 }
 
