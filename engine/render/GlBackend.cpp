@@ -161,6 +161,12 @@ vec3 localLights(vec3 world, vec3 n) {
 }
 )";
 
+// Most batches have no point or spot light: their program leaves the loop out entirely, and the
+// one with it is linked the first time a lit batch is drawn.
+const char* kNoLocalLightsFs = R"(
+vec3 localLights(vec3 world, vec3 n) { return vec3(0.0); }
+)";
+
 const char* kMeshFs = R"(
 in vec3 vRel;
 in vec2 vUv;
@@ -365,6 +371,8 @@ struct GlBackend::State {
     std::shared_ptr<DeleteQueue> queue = std::make_shared<DeleteQueue>();
     bool ready = false, broken = false;
     Program mesh, depth, sky, sprite, overlay;  // shader programs
+    Program meshLit;                            // mesh with point and spot lights, made on first use
+    bool meshLitTried = false;
     GLuint emptyVao = 0, instanceVbo = 0, spriteVao = 0, spriteVbo = 0, overlayVao = 0, overlayVbo = 0;
     GLuint white = 0;
     GLuint samplerRepeat = 0, samplerRepeatNearest = 0, samplerClamp = 0, samplerClampNearest = 0, samplerShadow = 0;
@@ -393,14 +401,15 @@ struct GlBackend::State {
     void drawSprites(const RenderFrame& f, const ViewPass& v);
     void drawOverlay(const RenderFrame& f);
     void setLighting(Program& p, const RenderFrame& f, const ViewPass& v);
-    void setLocalLights(const RenderFrame& f, const MeshBatch& b);
+    void setLocalLights(Program& p, const RenderFrame& f, const MeshBatch& b);
+    Program& meshProgramFor(const MeshBatch& b);
     void reset();
 };
 
 bool GlBackend::State::init() {
     if (ready) return true;
     if (broken) return false;
-    bool ok = link(mesh, kSkinVs + kMeshVs, std::string(kLightingFs) + kLocalLightsFs + kMeshFs, "mesh") &&
+    bool ok = link(mesh, kSkinVs + kMeshVs, std::string(kLightingFs) + kNoLocalLightsFs + kMeshFs, "mesh") &&
               link(depth, kSkinVs + kDepthVs, kDepthFs, "shadow") && link(sky, kSkyVs, kSkyFs, "sky") &&
               link(sprite, kSpriteVs, std::string(kLightingFs) + kSpriteFs, "sprite") &&
               link(overlay, k2dVs, k2dFs, "overlay");
@@ -474,7 +483,8 @@ void GlBackend::State::reset() {
         queue->arrays.clear();
         queue->textures.clear();
     }
-    mesh = depth = sky = sprite = overlay = Program{};
+    mesh = depth = sky = sprite = overlay = meshLit = Program{};
+    meshLitTried = false;
     emptyVao = instanceVbo = spriteVao = spriteVbo = overlayVao = overlayVbo = white = 0;
     samplerRepeat = samplerRepeatNearest = samplerClamp = samplerClampNearest = samplerShadow = 0;
     shadowFbo = shadowTex = sceneFbo = sceneColor = sceneDepth = 0;
@@ -663,7 +673,17 @@ void GlBackend::State::setLighting(Program& p, const RenderFrame& f, const ViewP
     glActiveTexture(GL_TEXTURE0);
 }
 
-void GlBackend::State::setLocalLights(const RenderFrame& f, const MeshBatch& b) {
+Program& GlBackend::State::meshProgramFor(const MeshBatch& b) {
+    if (b.lightCount == 0) return mesh;
+    if (!meshLitTried) {
+        meshLitTried = true;
+        if (!link(meshLit, kSkinVs + kMeshVs, std::string(kLightingFs) + kLocalLightsFs + kMeshFs, "lit mesh"))
+            log("render: point and spot lights are off for this run");
+    }
+    return meshLit.id ? meshLit : mesh;
+}
+
+void GlBackend::State::setLocalLights(Program& mesh, const RenderFrame& f, const MeshBatch& b) {
     float pos[4 * RenderFrame::kMaxLightsPerBatch], col[3 * RenderFrame::kMaxLightsPerBatch],
         dir[3 * RenderFrame::kMaxLightsPerBatch], cone[2 * RenderFrame::kMaxLightsPerBatch];
     int n = 0;
@@ -717,12 +737,17 @@ void GlBackend::State::drawShadow(const RenderFrame& f) {
 
 void GlBackend::State::drawMeshes(const RenderFrame& f, const ViewPass& v, const std::vector<MeshBatch>& list) {
     if (list.empty()) return;
-    glUseProgram(mesh.id);
     Mat4 vp = v.projection * v.view;
-    glUniformMatrix4fv(mesh.loc("uViewProj"), 1, GL_FALSE, vp.m);
-    setLighting(mesh, f, v);
-    glUniform1i(mesh.loc("uTex"), 0);
+    Program* current = nullptr;
     for (auto& b : list) {
+        Program& mesh = meshProgramFor(b);
+        if (&mesh != current) {
+            current = &mesh;
+            glUseProgram(mesh.id);
+            glUniformMatrix4fv(mesh.loc("uViewProj"), 1, GL_FALSE, vp.m);
+            setLighting(mesh, f, v);
+            glUniform1i(mesh.loc("uTex"), 0);
+        }
         const Material& m = *b.material;
         GlMesh* gm = upload(*b.mesh);
         bindSkin(mesh, *b.mesh);
@@ -732,7 +757,7 @@ void GlBackend::State::drawMeshes(const RenderFrame& f, const ViewPass& v, const
         glUniform1i(mesh.loc("uRepaint"), m.repaint ? 1 : 0);
         glUniform1i(mesh.loc("uReceive"), b.receiveShadows ? 1 : 0);
         glUniform2f(mesh.loc("uTiling"), m.tiling.x, m.tiling.y);
-        setLocalLights(f, b);
+        if (&mesh == &meshLit) setLocalLights(mesh, f, b);
         const Texture* tex = m.texture.get();
         glBindTexture(GL_TEXTURE_2D, texture(tex));
         glBindSampler(0, tex && !tex->linear ? samplerRepeatNearest : samplerRepeat);
