@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -53,11 +54,10 @@ std::mutex gMutex;
 std::unordered_map<std::string, std::shared_ptr<Mesh>> gCache;  // null entries: reported failures
 
 bool readFile(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream s;
-    s << f.rdbuf();
-    out = s.str();
+    std::string why;
+    auto bytes = readWholeFile(path, why);
+    if (!bytes) return false;
+    out = std::move(*bytes);
     return true;
 }
 
