@@ -48,7 +48,7 @@ public:
     void beginFrame() override;
     int order() const override { return -100; }  // scripted input lands before real input is read
 
-    static constexpr size_t kMaxScriptBytes = size_t{1} << 20;
+    static constexpr size_t kMaxScriptBytes = size_t{4} << 20;
     static constexpr double kMaxStepTime = 86400;  // a day of play
     static constexpr int kLoggedFailures = 100;
 

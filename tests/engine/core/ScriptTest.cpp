@@ -96,7 +96,7 @@ TEST_F(Scripts, FilesThatAreNotScriptsAreRefused) {
         {content.dir(), "is a folder"},
         {"/dev/zero", "not a regular file"},
         {content.dir() + "/absent.txt", "cannot read"},
-        {big, "larger than 1048576 bytes"},
+        {big, "larger than 4194304 bytes"},
     };
     for (auto& [path, why] : cases) {
         SCOPED_TRACE(path);
