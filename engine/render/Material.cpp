@@ -62,8 +62,8 @@ std::shared_ptr<Material> Material::fromJson(const std::string& name, const std:
     }
     static const char* known[] = {"shader", "color", "texture", "tiling", "transparent", "additive", "emissive",
                                   "castShadows", "repaint", "skyTop", "skyHorizon", "skyBottom", "horizonSharpness"};
-    for (auto& [key, value] : doc.items()) {
-        (void)value;
+    for (auto& item : doc.items()) {
+        const std::string& key = item.key();
         if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) ==
             std::end(known)) {
             error = "/" + key + ": unknown key";

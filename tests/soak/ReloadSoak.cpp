@@ -16,6 +16,8 @@
 #include "engine/anim/AnimSystem.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/SceneManager.h"
@@ -63,14 +65,21 @@ int main(int argc, char** argv) {
 
     long base = 0;
     for (long i = 1; i <= reloads; ++i) {
+        auto& roots = engine.scene().roots();
+        engine::Ref<engine::GameObject> before(roots.empty() ? nullptr : roots.front().get());
         if (auto err = engine::SceneManager::loadNow("GamePlay")) {
             std::fprintf(stderr, "reload_soak: reload %ld: %s\n", i, err->text().c_str());
+            return 1;
+        }
+        if (before || engine.scene().roots().empty()) {
+            std::fprintf(stderr, "reload_soak: reload %ld did not replace the scene's objects\n", i);
             return 1;
         }
         engine.frame(1.0 / 60.0);
         if (i % 500 == 0) engine::Log::clear();  // the record is capped; this keeps it out of the figures
         if (i == 100) base = residentKb();
-        if (i == 100 || i % every == 0) std::printf("reload %6ld  resident %7ld KB\n", i, residentKb());
+        if (i == 100 || i % every == 0)
+            std::printf("reload %6ld  resident %7ld KB  roots %zu\n", i, residentKb(), engine.scene().roots().size());
     }
     long last = residentKb();
     double growth = 100.0 * (last - base) / base;
