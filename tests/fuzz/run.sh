@@ -12,13 +12,14 @@ bin=build/fuzz/tests/fuzz
 [ -d "$bin" ] || { echo "fuzz: build the fuzz preset first (cmake --preset fuzz && cmake --build --preset fuzz -j4)"; exit 2; }
 
 # target  inputs per CI run  longest input
+# (about 25 to 50 s each on a shared 15-core machine; see the README)
 targets=(
-  "fuzz_content 3000 16384"
-  "fuzz_script  40000 8192"
-  "fuzz_config  40000 4096"
-  "fuzz_time    200000 64"
-  "fuzz_net     40000 16384"
-  "fuzz_options 200000 512"
+  "fuzz_content 10000 16384"
+  "fuzz_script  100000 8192"
+  "fuzz_config  10000 4096"
+  "fuzz_time    1000000 64"
+  "fuzz_net     300000 16384"
+  "fuzz_options 500000 512"
 )
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -30,10 +31,12 @@ for line in "${targets[@]}"; do
   corpus=tests/fuzz/corpus/${name#fuzz_}
   found=build/fuzz/found/${name#fuzz_}
   mkdir -p "$found"
+  dict=()
+  [ -f "tests/fuzz/${name#fuzz_}.dict" ] && dict=(-dict="tests/fuzz/${name#fuzz_}.dict")
   start=$(date +%s)
   if ! "$bin/$name" -runs=0 "$corpus" >"build/fuzz/$name.replay.log" 2>&1 \
      || ! "$bin/$name" -seed=1 -runs=$((runs * scale)) -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 \
-          -artifact_prefix="build/fuzz/crashes/$name-" -print_final_stats=1 "$found" "$corpus" \
+          -artifact_prefix="build/fuzz/crashes/$name-" -print_final_stats=1 "${dict[@]}" "$found" "$corpus" \
           >"build/fuzz/$name.log" 2>&1; then
     echo "fuzz: $name FAILED (see build/fuzz/$name.log and build/fuzz/crashes/)"
     tail -30 "build/fuzz/$name.log" "build/fuzz/$name.replay.log" 2>/dev/null || true
