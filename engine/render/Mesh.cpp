@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/ContentJson.h"
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -180,11 +181,13 @@ std::shared_ptr<Mesh> Mesh::capsule(int segments, int rings) {
 }
 
 std::shared_ptr<Mesh> Mesh::fromModelJson(const std::string& text, std::string& error) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "not valid JSON";
+    ContentJsonFault fault;
+    auto parsed = parseContentJson(text, fault);
+    if (!parsed) {
+        error = "not valid JSON: " + fault.place + ": " + fault.message;
         return nullptr;
     }
+    nlohmann::json& doc = *parsed;
     if (!doc.is_object() || !doc.contains("parts") || !doc["parts"].is_array() || doc["parts"].empty()) {
         error = "/parts: expected a non-empty list of parts";
         return nullptr;
