@@ -12,11 +12,11 @@ bin=build/fuzz/tests/fuzz
 [ -d "$bin" ] || { echo "fuzz: build the fuzz preset first (cmake --preset fuzz && cmake --build --preset fuzz -j4)"; exit 2; }
 
 # target  inputs per CI run  longest input
-# (about 25 to 50 s each on a shared 15-core machine; see the README)
+# (each about 10 to 60 s on a shared 15-core machine: about 2.5 min in all)
 targets=(
-  "fuzz_content 10000 16384"
+  "fuzz_content 30000 16384"
   "fuzz_script  100000 8192"
-  "fuzz_config  10000 4096"
+  "fuzz_config  20000 4096"
   "fuzz_time    1000000 64"
   "fuzz_net     300000 16384"
   "fuzz_options 500000 512"
