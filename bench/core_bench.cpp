@@ -10,7 +10,9 @@
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
-#include "engine/core/SceneBuilder.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/Prefabs.h"
 #include "tests/support/Harness.h"
 
 namespace {

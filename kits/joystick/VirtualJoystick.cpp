@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneBuilder.h"
+#include "engine/core/Find.h"
 #include "engine/core/ScriptPlayer.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
