@@ -8,6 +8,7 @@
 #include "engine/anim/AnimSystem.h"
 #include "engine/anim/SkinnedMeshRenderer.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Describe.h"
 #include "engine/core/ScriptPlayer.h"
 #include "engine/input/InputSystem.h"
 #include "engine/media/MoviePlayer.h"

@@ -1,5 +1,6 @@
 #include "engine/render/Light.h"
 
+#include "engine/core/Describe.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 // enabled light is the sun; others are ignored.
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 
 namespace engine {
 

@@ -1,5 +1,6 @@
 #include "engine/render/ParticleEmitter.h"
 
+#include "engine/core/Describe.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderSystem.h"

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Describe.h"
+#include "engine/ui/InputBindingCodec.h"
+#include "engine/ui/UiEventCodec.h"
 #include "engine/ui/UiGraphic.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 #include "engine/ui/InputBinding.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/UiEvent.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Describe.h"
 #include "engine/core/Screen.h"
 
 namespace engine {

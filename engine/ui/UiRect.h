@@ -8,7 +8,7 @@
 //   offset: moves the pivot away from the anchor point.
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Find.h"
 #include "engine/core/ScriptPlayer.h"
