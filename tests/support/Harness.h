@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Destroy.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
