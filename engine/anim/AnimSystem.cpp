@@ -10,59 +10,30 @@
 #include "engine/anim/VertexAnimModel.h"
 #include "engine/core/Describe.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SystemList.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 namespace {
 
-// Entries removed while the list is walked (a clip event that disables or destroys an object)
-// become holes and are swept afterwards; entries added during a walk wait for the next frame.
-template <class T>
-class Registry {
-  public:
-    void add(T* p) {
-        if (std::find(items_.begin(), items_.end(), p) == items_.end()) items_.push_back(p);
-    }
-    void remove(T* p) {
-        auto it = std::find(items_.begin(), items_.end(), p);
-        if (it == items_.end()) return;
-        if (walking_)
-            *it = nullptr;
-        else
-            items_.erase(it);
-    }
-    template <class F>
-    void each(F&& f) {
-        ++walking_;
-        size_t n = items_.size();
-        for (size_t i = 0; i < n; ++i)
-            if (T* p = items_[i]) f(p);
-        if (--walking_ == 0) std::erase(items_, nullptr);
-    }
-
-  private:
-    std::vector<T*> items_;
-    int walking_ = 0;
-};
-
-Registry<Animation>& animations() {
-    static Registry<Animation> r;
+SystemList<Animation>& animations() {
+    static SystemList<Animation> r;
     return r;
 }
-Registry<Animator>& animators() {
-    static Registry<Animator> r;
+SystemList<Animator>& animators() {
+    static SystemList<Animator> r;
     return r;
 }
-Registry<SkinnedModel>& models() {
-    static Registry<SkinnedModel> r;
+SystemList<SkinnedModel>& models() {
+    static SystemList<SkinnedModel> r;
     return r;
 }
-Registry<BoneAttachment>& attachments() {
-    static Registry<BoneAttachment> r;
+SystemList<BoneAttachment>& attachments() {
+    static SystemList<BoneAttachment> r;
     return r;
 }
-Registry<PoseListener>& listeners() {
-    static Registry<PoseListener> r;
+SystemList<PoseListener>& listeners() {
+    static SystemList<PoseListener> r;
     return r;
 }
 

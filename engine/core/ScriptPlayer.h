@@ -46,7 +46,7 @@ public:
     bool loadFile(const std::string& path, std::string& error);
 
     void beginFrame() override;
-    int order() const override { return -100; }  // scripted input lands before real input is read
+    FrameOrder order() const override { return FrameOrder::ScriptedInput; }
 
     bool finished() const { return next_ >= steps_.size(); }
     int failures() const { return failures_; }

@@ -6,11 +6,11 @@
 namespace engine {
 
 void Light::onEnable() {
-    if (auto* rs = RenderSystem::current()) rs->add(this);
+    RenderSystem::add(this);
 }
 
 void Light::onDisable() {
-    if (auto* rs = RenderSystem::current()) rs->remove(this);
+    RenderSystem::remove(this);
 }
 
 void Light::describe(Describe<Light>& d) {

@@ -8,11 +8,11 @@
 namespace engine {
 
 void LineTracer::onEnable() {
-    if (auto* rs = RenderSystem::current()) rs->add(this);
+    RenderSystem::add(this);
 }
 
 void LineTracer::onDisable() {
-    if (auto* rs = RenderSystem::current()) rs->remove(this);
+    RenderSystem::remove(this);
 }
 
 void LineTracer::update() {

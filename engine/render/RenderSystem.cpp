@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
+#include "engine/core/SystemList.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -21,14 +22,25 @@
 namespace engine {
 namespace {
 
-template <class T>
-void addOnce(std::vector<T*>& list, T* item) {
-    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+SystemList<Camera>& cameraList() {
+    static SystemList<Camera> l;
+    return l;
 }
-
-template <class T>
-void removeKeepingOrder(std::vector<T*>& list, T* item) {
-    std::erase(list, item);
+SystemList<MeshRenderer>& rendererList() {
+    static SystemList<MeshRenderer> l;
+    return l;
+}
+SystemList<Light>& lightList() {
+    static SystemList<Light> l;
+    return l;
+}
+SystemList<ParticleEmitter>& emitterList() {
+    static SystemList<ParticleEmitter> l;
+    return l;
+}
+SystemList<LineTracer>& tracerList() {
+    static SystemList<LineTracer> l;
+    return l;
 }
 
 // The six planes of a view-projection's frustum, each (n, d) with n.p + d >= 0 inside.
@@ -134,21 +146,25 @@ RenderSystem* RenderSystem::current() {
 
 void RenderSystem::sceneChanged() { RenderSettings::reset(); }
 
-void RenderSystem::add(Camera* c) { addOnce(cameras_, c); }
-void RenderSystem::remove(Camera* c) { removeKeepingOrder(cameras_, c); }
-void RenderSystem::add(MeshRenderer* r) { addOnce(renderers_, r); }
-void RenderSystem::remove(MeshRenderer* r) { removeKeepingOrder(renderers_, r); }
-void RenderSystem::add(Light* l) { addOnce(lights_, l); }
-void RenderSystem::remove(Light* l) { removeKeepingOrder(lights_, l); }
-void RenderSystem::add(ParticleEmitter* e) { addOnce(emitters_, e); }
-void RenderSystem::remove(ParticleEmitter* e) { removeKeepingOrder(emitters_, e); }
-void RenderSystem::add(LineTracer* t) { addOnce(tracers_, t); }
-void RenderSystem::remove(LineTracer* t) { removeKeepingOrder(tracers_, t); }
+void RenderSystem::add(Camera* c) { cameraList().add(c); }
+void RenderSystem::remove(Camera* c) { cameraList().remove(c); }
+void RenderSystem::add(MeshRenderer* r) { rendererList().add(r); }
+void RenderSystem::remove(MeshRenderer* r) { rendererList().remove(r); }
+void RenderSystem::add(Light* l) { lightList().add(l); }
+void RenderSystem::remove(Light* l) { lightList().remove(l); }
+void RenderSystem::add(ParticleEmitter* e) { emitterList().add(e); }
+void RenderSystem::remove(ParticleEmitter* e) { emitterList().remove(e); }
+void RenderSystem::add(LineTracer* t) { tracerList().add(t); }
+void RenderSystem::remove(LineTracer* t) { tracerList().remove(t); }
+
+std::vector<Camera*> RenderSystem::cameras() { return cameraList().snapshot(); }
+size_t RenderSystem::rendererCount() { return rendererList().size(); }
 
 Camera* RenderSystem::mainCamera() const {
     Camera* best = nullptr;
-    for (Camera* c : cameras_)
+    cameraList().each([&](Camera* c) {
         if (!best || c->depth > best->depth) best = c;
+    });
     return best;
 }
 
@@ -183,7 +199,7 @@ void RenderSystem::buildFrame(RenderFrame& f) {
     auto sky = RenderSettings::skybox();
     f.sky = sky && sky->isSky() ? sky.get() : nullptr;
 
-    const Light* sun = lights_.empty() ? nullptr : lights_.front();
+    const Light* sun = lightList().first();
     if (sun) {
         f.sunDirection = sun->transform().forward().normalized();
         float k = std::max(0.0f, sun->intensity);
@@ -192,7 +208,7 @@ void RenderSystem::buildFrame(RenderFrame& f) {
 
     // Draw from the top camera down until one covers the whole screen; what lies under it
     // would be painted over anyway.
-    std::vector<Camera*> order(cameras_);
+    std::vector<Camera*> order = cameraList().snapshot();
     std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth > b->depth; });
     std::vector<Camera*> drawn;
     for (Camera* c : order) {
@@ -225,7 +241,7 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
         Mat4 matrix;
     };
     std::vector<Sorted> transparent;
-    for (MeshRenderer* mr : renderers_) {
+    for (MeshRenderer* mr : rendererList().items()) {
         const Mesh* mesh = mr->meshData().get();
         if (!mesh || mesh->submeshes.empty() || mr->sharedMaterials().empty()) continue;
         const Mat4& m = mr->transform().localToWorld();
@@ -291,7 +307,7 @@ void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& s
     s.strength = clamp01(sun.shadowStrength);
     Frustum frustum(s.lightViewProjection);
     Batcher casters;
-    for (MeshRenderer* mr : renderers_) {
+    for (MeshRenderer* mr : rendererList().items()) {
         if (!mr->castShadows) continue;
         const Mesh* mesh = mr->meshData().get();
         if (!mesh || mesh->submeshes.empty()) continue;
@@ -322,7 +338,7 @@ void RenderSystem::buildBillboards(RenderFrame& f, ViewPass& v, const Camera& ca
         v.billboards.back().count += 6;
     };
     Frustum frustum(v.projection * v.view);
-    for (ParticleEmitter* e : emitters_) {
+    for (ParticleEmitter* e : emitterList().items()) {
         if (e->particles().empty()) continue;
         push(e->sprite(), e->additive);
         for (auto& p : e->particles()) {
@@ -334,7 +350,7 @@ void RenderSystem::buildBillboards(RenderFrame& f, ViewPass& v, const Camera& ca
             quad(c - rx + uy, c + rx + uy, c + rx - uy, c - rx - uy, col, col, col, col);
         }
     }
-    for (LineTracer* t : tracers_) {
+    for (LineTracer* t : tracerList().items()) {
         if (!t->visible()) continue;
         float fade = t->fade();
         if (fade <= 0) continue;

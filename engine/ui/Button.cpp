@@ -23,12 +23,12 @@ void Button::awake() {
 }
 
 void Button::onEnable() {
-    if (key.code >= 0 || gamepadButton.code >= 0) bound_.push_back(this);
+    if (key.code >= 0 || gamepadButton.code >= 0) bound_.add(this);
     refreshTint();
 }
 
 void Button::onDisable() {
-    std::erase(bound_, this);
+    bound_.remove(this);
     // Hidden while held: the hold ends here, so a "held" flag bound to it does not stick. Not
     // while the scene is torn down, when its targets are going too.
     for (const GameObject* o = &gameObject(); o; o = o->parent())

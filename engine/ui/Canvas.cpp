@@ -15,11 +15,11 @@ void Canvas::describe(Describe<Canvas>& d) {
 
 void Canvas::onEnable() {
     sequence_ = ++counter_;
-    enabled_.push_back(this);
+    enabled_.add(this);
 }
 
 void Canvas::onDisable() {
-    std::erase(enabled_, this);
+    enabled_.remove(this);
 }
 
 float Canvas::scale() const {
@@ -34,7 +34,7 @@ Vec2 Canvas::size() const {
 }
 
 std::vector<Canvas*> Canvas::drawOrder() {
-    std::vector<Canvas*> out = enabled_;
+    std::vector<Canvas*> out = enabled_.snapshot();
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
         if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
         return a->sequence_ < b->sequence_;

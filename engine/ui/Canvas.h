@@ -9,6 +9,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/DescribeFwd.h"
+#include "engine/core/SystemList.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -31,7 +32,7 @@ class Canvas : public Behaviour {
     static std::vector<Canvas*> drawOrder();
 
   private:
-    static inline std::vector<Canvas*> enabled_;
+    static inline SystemList<Canvas> enabled_;
     static inline unsigned long counter_ = 0;
     unsigned long sequence_ = 0;
 };
