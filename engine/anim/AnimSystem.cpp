@@ -14,72 +14,48 @@
 #include "engine/core/Time.h"
 
 namespace engine {
-namespace {
-
-SystemList<Animation>& animations() {
-    static SystemList<Animation> r;
-    return r;
-}
-SystemList<Animator>& animators() {
-    static SystemList<Animator> r;
-    return r;
-}
-SystemList<SkinnedModel>& models() {
-    static SystemList<SkinnedModel> r;
-    return r;
-}
-SystemList<BoneAttachment>& attachments() {
-    static SystemList<BoneAttachment> r;
-    return r;
-}
-SystemList<PoseListener>& listeners() {
-    static SystemList<PoseListener> r;
-    return r;
-}
-
-}  // namespace
 
 void AnimSystem::lateFrame() {
     step(Time::deltaTime());
 }
 
 void AnimSystem::step(float dt) {
-    animations().each([dt](Animation* a) { a->advance(dt); });
-    animators().each([dt](Animator* a) { a->advance(dt); });
-    models().each([](SkinnedModel* m) { m->updateMatrices(); });
-    attachments().each([](BoneAttachment* b) { b->place(); });
-    listeners().each([](PoseListener* l) { l->posed(); });
+    SystemList<Animation>::shared().each([dt](Animation* a) { a->advance(dt); });
+    SystemList<Animator>::shared().each([dt](Animator* a) { a->advance(dt); });
+    SystemList<SkinnedModel>::shared().each([](SkinnedModel* m) { m->updateMatrices(); });
+    SystemList<BoneAttachment>::shared().each([](BoneAttachment* b) { b->place(); });
+    SystemList<PoseListener>::shared().each([](PoseListener* l) { l->posed(); });
 }
 
 void AnimSystem::add(Animation* a) {
-    animations().add(a);
+    SystemList<Animation>::shared().add(a);
 }
 void AnimSystem::remove(Animation* a) {
-    animations().remove(a);
+    SystemList<Animation>::shared().remove(a);
 }
 void AnimSystem::add(Animator* a) {
-    animators().add(a);
+    SystemList<Animator>::shared().add(a);
 }
 void AnimSystem::remove(Animator* a) {
-    animators().remove(a);
+    SystemList<Animator>::shared().remove(a);
 }
 void AnimSystem::add(SkinnedModel* m) {
-    models().add(m);
+    SystemList<SkinnedModel>::shared().add(m);
 }
 void AnimSystem::remove(SkinnedModel* m) {
-    models().remove(m);
+    SystemList<SkinnedModel>::shared().remove(m);
 }
 void AnimSystem::add(BoneAttachment* b) {
-    attachments().add(b);
+    SystemList<BoneAttachment>::shared().add(b);
 }
 void AnimSystem::remove(BoneAttachment* b) {
-    attachments().remove(b);
+    SystemList<BoneAttachment>::shared().remove(b);
 }
 void AnimSystem::add(PoseListener* l) {
-    listeners().add(l);
+    SystemList<PoseListener>::shared().add(l);
 }
 void AnimSystem::remove(PoseListener* l) {
-    listeners().remove(l);
+    SystemList<PoseListener>::shared().remove(l);
 }
 
 AnimSystem& installAnim(Engine& engine) {

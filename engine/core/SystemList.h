@@ -16,6 +16,12 @@ namespace engine {
 template <class T>
 class SystemList {
 public:
+    // The run's one list of T, shared by a system and the components that join it.
+    static SystemList& shared() {
+        static SystemList list;
+        return list;
+    }
+
     void add(T* p) {
         if (!p || contains(p)) return;
         items_.push_back(p);

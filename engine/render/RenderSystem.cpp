@@ -22,27 +22,6 @@
 namespace engine {
 namespace {
 
-SystemList<Camera>& cameraList() {
-    static SystemList<Camera> l;
-    return l;
-}
-SystemList<MeshRenderer>& rendererList() {
-    static SystemList<MeshRenderer> l;
-    return l;
-}
-SystemList<Light>& lightList() {
-    static SystemList<Light> l;
-    return l;
-}
-SystemList<ParticleEmitter>& emitterList() {
-    static SystemList<ParticleEmitter> l;
-    return l;
-}
-SystemList<LineTracer>& tracerList() {
-    static SystemList<LineTracer> l;
-    return l;
-}
-
 // The six planes of a view-projection's frustum, each (n, d) with n.p + d >= 0 inside.
 struct Frustum {
     Vec4 planes[6];
@@ -146,23 +125,23 @@ RenderSystem* RenderSystem::current() {
 
 void RenderSystem::sceneChanged() { RenderSettings::reset(); }
 
-void RenderSystem::add(Camera* c) { cameraList().add(c); }
-void RenderSystem::remove(Camera* c) { cameraList().remove(c); }
-void RenderSystem::add(MeshRenderer* r) { rendererList().add(r); }
-void RenderSystem::remove(MeshRenderer* r) { rendererList().remove(r); }
-void RenderSystem::add(Light* l) { lightList().add(l); }
-void RenderSystem::remove(Light* l) { lightList().remove(l); }
-void RenderSystem::add(ParticleEmitter* e) { emitterList().add(e); }
-void RenderSystem::remove(ParticleEmitter* e) { emitterList().remove(e); }
-void RenderSystem::add(LineTracer* t) { tracerList().add(t); }
-void RenderSystem::remove(LineTracer* t) { tracerList().remove(t); }
+void RenderSystem::add(Camera* c) { SystemList<Camera>::shared().add(c); }
+void RenderSystem::remove(Camera* c) { SystemList<Camera>::shared().remove(c); }
+void RenderSystem::add(MeshRenderer* r) { SystemList<MeshRenderer>::shared().add(r); }
+void RenderSystem::remove(MeshRenderer* r) { SystemList<MeshRenderer>::shared().remove(r); }
+void RenderSystem::add(Light* l) { SystemList<Light>::shared().add(l); }
+void RenderSystem::remove(Light* l) { SystemList<Light>::shared().remove(l); }
+void RenderSystem::add(ParticleEmitter* e) { SystemList<ParticleEmitter>::shared().add(e); }
+void RenderSystem::remove(ParticleEmitter* e) { SystemList<ParticleEmitter>::shared().remove(e); }
+void RenderSystem::add(LineTracer* t) { SystemList<LineTracer>::shared().add(t); }
+void RenderSystem::remove(LineTracer* t) { SystemList<LineTracer>::shared().remove(t); }
 
-std::vector<Camera*> RenderSystem::cameras() { return cameraList().snapshot(); }
-size_t RenderSystem::rendererCount() { return rendererList().size(); }
+std::vector<Camera*> RenderSystem::cameras() { return SystemList<Camera>::shared().snapshot(); }
+size_t RenderSystem::rendererCount() { return SystemList<MeshRenderer>::shared().size(); }
 
 Camera* RenderSystem::mainCamera() const {
     Camera* best = nullptr;
-    cameraList().each([&](Camera* c) {
+    SystemList<Camera>::shared().each([&](Camera* c) {
         if (!best || c->depth > best->depth) best = c;
     });
     return best;
@@ -199,7 +178,7 @@ void RenderSystem::buildFrame(RenderFrame& f) {
     auto sky = RenderSettings::skybox();
     f.sky = sky && sky->isSky() ? sky.get() : nullptr;
 
-    const Light* sun = lightList().first();
+    const Light* sun = SystemList<Light>::shared().first();
     if (sun) {
         f.sunDirection = sun->transform().forward().normalized();
         float k = std::max(0.0f, sun->intensity);
@@ -208,7 +187,7 @@ void RenderSystem::buildFrame(RenderFrame& f) {
 
     // Draw from the top camera down until one covers the whole screen; what lies under it
     // would be painted over anyway.
-    std::vector<Camera*> order = cameraList().snapshot();
+    std::vector<Camera*> order = SystemList<Camera>::shared().snapshot();
     std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth > b->depth; });
     std::vector<Camera*> drawn;
     for (Camera* c : order) {
@@ -241,7 +220,7 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
         Mat4 matrix;
     };
     std::vector<Sorted> transparent;
-    for (MeshRenderer* mr : rendererList().items()) {
+    for (MeshRenderer* mr : SystemList<MeshRenderer>::shared().items()) {
         const Mesh* mesh = mr->meshData().get();
         if (!mesh || mesh->submeshes.empty() || mr->sharedMaterials().empty()) continue;
         const Mat4& m = mr->transform().localToWorld();
@@ -307,7 +286,7 @@ void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& s
     s.strength = clamp01(sun.shadowStrength);
     Frustum frustum(s.lightViewProjection);
     Batcher casters;
-    for (MeshRenderer* mr : rendererList().items()) {
+    for (MeshRenderer* mr : SystemList<MeshRenderer>::shared().items()) {
         if (!mr->castShadows) continue;
         const Mesh* mesh = mr->meshData().get();
         if (!mesh || mesh->submeshes.empty()) continue;
@@ -338,7 +317,7 @@ void RenderSystem::buildBillboards(RenderFrame& f, ViewPass& v, const Camera& ca
         v.billboards.back().count += 6;
     };
     Frustum frustum(v.projection * v.view);
-    for (ParticleEmitter* e : emitterList().items()) {
+    for (ParticleEmitter* e : SystemList<ParticleEmitter>::shared().items()) {
         if (e->particles().empty()) continue;
         push(e->sprite(), e->additive);
         for (auto& p : e->particles()) {
@@ -350,7 +329,7 @@ void RenderSystem::buildBillboards(RenderFrame& f, ViewPass& v, const Camera& ca
             quad(c - rx + uy, c + rx + uy, c + rx - uy, c - rx - uy, col, col, col, col);
         }
     }
-    for (LineTracer* t : tracerList().items()) {
+    for (LineTracer* t : SystemList<LineTracer>::shared().items()) {
         if (!t->visible()) continue;
         float fade = t->fade();
         if (fade <= 0) continue;

@@ -11,7 +11,6 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/DescribeFwd.h"
-#include "engine/core/SystemList.h"
 #include "engine/ui/InputBinding.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/UiEvent.h"
@@ -51,12 +50,11 @@ class Button : public Behaviour, public PointerHandler {
     void onPointerUp(const PointerEvent& e) override { release(e.finger, e.over); }
 
     // Buttons with a key or gamepad binding, for the UI system.
-    static std::vector<Button*> withBindings() { return bound_.snapshot(); }
+    static std::vector<Button*> withBindings();
 
   private:
     void refreshTint();
     std::set<int> holders_;
-    static inline SystemList<Button> bound_;
 };
 
 }  // namespace engine

@@ -9,7 +9,6 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/DescribeFwd.h"
-#include "engine/core/SystemList.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -32,7 +31,6 @@ class Canvas : public Behaviour {
     static std::vector<Canvas*> drawOrder();
 
   private:
-    static inline SystemList<Canvas> enabled_;
     static inline unsigned long counter_ = 0;
     unsigned long sequence_ = 0;
 };
