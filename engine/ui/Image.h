@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/core/DescribeFwd.h"
 #include "engine/ui/UiGraphic.h"
 
 namespace engine {

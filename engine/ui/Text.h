@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/DescribeFwd.h"
 #include "engine/ui/UiGraphic.h"
 
 namespace engine {
