@@ -13,6 +13,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
 #include "kits/camerashake/CameraShake.h"
+#include "kits/fpweapons/FpWeaponsTypes.h"
 #include "kits/hero/HeroTypes.h"
 #include "kits/joystick/VirtualJoystick.h"
 #include "kits/waypoint/WaypointTypes.h"
@@ -30,6 +31,7 @@ void registerAppTypes() {
     kits::registerWaypointTypes();
     kits::registerHeroTypes();
     kits::registerCameraShakeTypes();
+    kits::registerFpWeaponsTypes();
     registerGameTypes();
     engine::registerCoreScriptActions();
     registerAppScriptActions();

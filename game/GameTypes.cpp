@@ -7,6 +7,7 @@
 #include "game/robot/RobotTypes.h"
 #include "game/ui/UiGameTypes.h"
 #include "game/state/StateTypes.h"
+#include "game/weapons/WeaponTypes.h"
 
 // One line per subsystem (and its library in game/CMakeLists.txt's game_types).
 void registerGameTypes() {
@@ -17,4 +18,5 @@ void registerGameTypes() {
     registerLevelFlowTypes();
     registerUiGameTypes();
     registerMissionTypes();
+    registerWeaponTypes();
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
 #include "kits/camerashake/CameraShake.h"
+#include "kits/fpweapons/FpWeaponsTypes.h"
 #include "kits/hero/HeroTypes.h"
 #include "kits/joystick/VirtualJoystick.h"
 #include "kits/waypoint/WaypointTypes.h"
@@ -25,5 +26,6 @@ void registerMainSceneTypes() {
     kits::registerWaypointTypes();
     kits::registerHeroTypes();
     kits::registerCameraShakeTypes();
+    kits::registerFpWeaponsTypes();
     registerGameTypes();
 }

@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the first-person weapon's components known to content.
+void registerWeaponTypes();
