@@ -290,8 +290,11 @@ void WeaponBehavior::Fire() {
     if (unarmed || !gateShot()) return;
     double audio = engine::Time::audioTime();
     if (audio < lastFireTime_ + 0.8 * fireRate) return;
-    // A pause restarts the schedule at the present: no burst of catch-up shots after it.
-    if (audio > lastFireTime_ + firingPauseMinimumTime) nextFireTime_ = audio;
+    // A pause restarts the schedule at the present, so no catch-up shots follow it. Held fire
+    // reaches the gate up to a frame after the next shot was due (every other shot at 30 frames a
+    // second); that much lateness, up to half a shot interval, keeps the rhythm instead.
+    double slack = std::min<double>(engine::Time::unscaledDeltaTime(), 0.5 * fireRate);
+    if (audio > lastFireTime_ + firingPauseMinimumTime && audio > nextFireTime_ + slack) nextFireTime_ = audio;
     float scale = engine::Time::timeScale();
     if (scale < 1 && now() - shootStartTime_ < fireRate) return;
     if (!(audio > nextFireTime_ - schedulingTime)) return;
