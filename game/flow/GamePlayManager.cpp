@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "game/flow/LevelEndHandler.h"
+#include "game/weapons/WeaponBehavior.h"
 #include "game/flow/LevelHandler.h"
 #include "game/flow/SoundManager.h"
 #include "game/missions/CutSceneSkipHandler.h"
@@ -63,6 +64,7 @@ void GamePlayManager::subscribeLevelSetUp() {
 }
 
 void GamePlayManager::subscribeHud() {
+    subs_.add(WeaponBehavior::UpdateBulletsCount, this, &GamePlayManager::UpdateBulletsCount);
     subs_.add(GpUiManager::OnRobotDied, this, &GamePlayManager::OnRobotDied);
     subs_.add(GpUiManager::ShowWarning, this, &GamePlayManager::ShowWarning);
     subs_.add(GpUiManager::CancelWarning, this, &GamePlayManager::CancelWarning);
@@ -263,4 +265,8 @@ void GamePlayManager::SwitchPlayers() {
     if (auto* o = playerObj.get()) o->setActive(true);
     GameConstants::isFps = true;
     if (auto* hud = gpUiManager.get()) hud->ShowControls(myPlayer.get());
+}
+
+void GamePlayManager::UpdateBulletsCount(std::string text) {
+    if (auto* hud = gpUiManager.get()) hud->UpdateBulletsCount(std::move(text));
 }

@@ -65,6 +65,7 @@ public:
     void EnemyKilled();
     void OnRobotDied();
     void ShowWarning();
+    void UpdateBulletsCount(std::string text);  // the drawn weapon's count to the HUD's counter
     void CancelWarning();
     void OnHealthPackPressed();
     void OnRestartPressed();

@@ -1,6 +1,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "game/missions/FinalSpotHandler.h"
+#include "game/ui/GpUiManager.h"
+#include "game/weapons/WeaponBehavior.h"
+#include "engine/ui/Text.h"
 #include "tests/game/flow/LevelFixture.h"
 #include "engine/core/Find.h"
 
@@ -204,6 +207,19 @@ TEST_F(Hub, SubscriptionsLastWhileTheHubIsActive) {
     enterFinalSpot(true);
     play(1.1);
     EXPECT_TRUE(GameConstants::levelComplete);
+}
+
+TEST_F(Hub, TheWeaponsCountReachesTheBulletCounter) {
+    inPlay(2);
+    auto* gun = engine::GameObject::create("Gun")->addComponent<WeaponBehavior>();
+    gun->bulletsPerClip = 30;
+    for (int left : {30, 29, 0}) {
+        gun->bulletsLeft = left;
+        gun->BulletsHandler();
+        auto* field = hub().gpUiManager->bulletsCountTextField.get();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text, std::to_string(left) + "/30");
+    }
 }
 
 }  // namespace
