@@ -6,6 +6,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Value.h"
 #include "engine/physics/Rigidbody.h"
@@ -32,6 +33,7 @@ void DamageableProp::ApplyDamage(float damage) {
 void DamageableProp::breakApart() {
     broken_ = true;
     hitPoints = 0;
+    engine::log("prop " + gameObject().name() + " broken");
     auto& t = transform();
     if (brokenObject)
         if (auto* b = engine::Instantiate(*brokenObject, t.position(), t.rotation())) b->setActive(true);

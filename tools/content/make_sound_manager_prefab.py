@@ -10,7 +10,9 @@ sounds = json.loads((generated.ROOT / "content/sounds/sounds.json").read_text())
 
 children = []
 fields = {"type": "SoundManager"}
-for clip, spec in sorted(sounds.items(), key=lambda kv: kv[1]["source"]):
+# Sounds without a source belong to other components (the weapons' shots and clicks).
+managed = {clip: spec for clip, spec in sounds.items() if "source" in spec}
+for clip, spec in sorted(managed.items(), key=lambda kv: kv[1]["source"]):
     source = spec["source"]
     if source in fields:
         continue  # one source per manager field; variants share it
