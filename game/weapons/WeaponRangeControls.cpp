@@ -49,6 +49,14 @@ void WeaponRangeControls::update() {
     s.fireModePress = Input::getKey("B");
     s.meleePress = Input::getKeyDown("V");
     s.sprintActive = s.moving = Input::getKey("Q");
+    // The range has no reload clips: the model tips down while the gun reloads.
+    if (auto* model = guns[current]->weaponMesh.get()) {
+        auto& t = model->transform();
+        float want = guns[current]->reloading ? 1.0f : 0.0f;
+        reloadPose_ += (want - reloadPose_) * std::min(1.0f, engine::Time::deltaTime() * 8);
+        t.setLocalPosition({0, -0.09f * reloadPose_, 0});
+        t.setLocalEulerAngles({28 * reloadPose_, 0, t.localEulerAngles().z});
+    }
     // The range has no look: the kick's lasting part is dropped and the view eases back level,
     // as the look would bring it back to where the player aims.
     s.recoilX = s.recoilY = 0;

@@ -28,4 +28,5 @@ class WeaponRangeControls : public engine::Behaviour {
 
   private:
     engine::Subscriptions subs_;
+    float reloadPose_ = 0;
 };

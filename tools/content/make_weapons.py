@@ -122,12 +122,11 @@ scene = {
                  "speed": 3.5, "speedRandom": 0.5, "spread": 50, "gravity": 6, "startSize": 0.06, "endSize": 0.02,
                  "startColor": [1, 0.85, 0.5, 1], "endColor": [0.6, 0.55, 0.5, 0], "additive": True}]},
             {"name": "Mark", "children": [part("Hole", "Box", "BulletMark", [0, 0, 0], [0.07, 0.07, 0.004])]},
-            {"name": "Shell", "layer": 11, "scale": [1, 1, 1], "components": [
-                {"type": "MeshRenderer", "mesh": "Cylinder", "materials": ["ShellBrass"], "castShadows": False},
-                {"type": "BoxCollider", "size": [0.012, 0.03, 0.012]},
+            {"name": "Shell", "layer": 11, "components": [
+                {"type": "BoxCollider", "size": [0.014, 0.014, 0.032]},
                 {"type": "Rigidbody", "mass": 0.01},
                 {"type": "ShellEjection"}],
-             "children": []},
+             "children": [part("Case", "Cylinder", "ShellBrass", [0, 0, 0], [0.014, 0.016, 0.014], [90, 0, 0])]},
         ]},
         {"name": "ObjectPool", "components": [{"type": "ObjectPool", "templates": [
             "/PoolTemplates/Impact", "/PoolTemplates/Mark", "/PoolTemplates/Shell"]}]},
