@@ -190,6 +190,7 @@ void WeaponBehavior::playClip(const std::string& name, float speed, float fade, 
 }
 
 void WeaponBehavior::start() {
+    wokeAt_ = now();
     if (!objectPool) objectPool = kits::ObjectPool::inScene();
     if (weaponMesh) weaponAnim_ = weaponMesh->getComponent<engine::Animation>();
     if (auto* cam = camera()) cameraAnim_ = cam->gameObject().getComponent<engine::Animation>();
@@ -687,7 +688,7 @@ void WeaponBehavior::fillFromReserve(int wanted) {
 
 engine::Routine WeaponBehavior::Reload() {
     auto& s = situation;
-    bool blocked = meleeActive || now() < 2 || (s.sprintActive && (std::abs(s.inputX) > 0.75f || std::abs(s.inputY) > 0.75f)) ||
+    bool blocked = meleeActive || now() < wokeAt_ + kSettleTime || (s.sprintActive && (std::abs(s.inputX) > 0.75f || std::abs(s.inputY) > 0.75f)) ||
                    s.hideWeapon;
     if (blocked) {
         reloadRunning_ = false;

@@ -207,6 +207,10 @@ class WeaponBehavior : public engine::Behaviour {
     engine::Routine Reload();
     engine::Routine SpawnShell();
 
+    // No reload in the first seconds after the weapon comes into the level: the scene is still
+    // settling and an empty starting magazine would otherwise reload before the player sees it.
+    static constexpr double kSettleTime = 2;
+    double wokeAt_ = 0;
     engine::RoutineHandle shot_{}, reload_{}, shell_{};
     bool shotRunning_ = false, reloadRunning_ = false;
     engine::LayerMask liquidMask_;

@@ -12,10 +12,14 @@ TEST_F(WeaponTest, AnEmptyMagazineReloadsWhatTheReserveHolds) {
     std::vector<std::string> texts;
     engine::Subscriptions subs;
     subs.add(WeaponBehavior::UpdateBulletsCount, [&](std::string t) { texts.push_back(t); });
-    gun([](WeaponBehavior& g) {
-        g.bulletsLeft = 0;
-        g.ammo = 20;
-    });
+    gun(
+        [](WeaponBehavior& g) {
+            g.bulletsLeft = 0;
+            g.ammo = 20;
+        },
+        1.9);
+    EXPECT_FALSE(w->reloading) << "no reload in the weapon's first two seconds";
+    runFor(0.2);
     EXPECT_TRUE(w->reloading);
     runFor(1.0);
     EXPECT_EQ(w->bulletsLeft, 0) << "filled before the reload time";

@@ -126,8 +126,8 @@ class WeaponTest : public physicstest::PhysicsTest {
     }
 
     // A gun in the camera's hands; `setUp` changes its fields before it wakes. The clock is run
-    // past the first two seconds (no reload before then) and the draw.
-    WeaponBehavior* gun(const std::function<void(WeaponBehavior&)>& setUp = {}) {
+    // past the draw and the first two seconds in which it does not reload.
+    WeaponBehavior* gun(const std::function<void(WeaponBehavior&)>& setUp = {}, double settle = 2.1) {
         auto* o = object("Gun", {0, 0, 0}, "Untagged", 0, cam);
         o->setActive(false);
         for (int i = 0; i < 3; ++i) o->addComponent<engine::AudioSource>();
@@ -147,9 +147,8 @@ class WeaponTest : public physicstest::PhysicsTest {
         w->bulletsToReload = 30;
         w->shellRBPoolIndex = kShell;
         if (setUp) setUp(*w);
-        runFor(2.1);
         o->setActive(true);
-        runFor(0.7);
+        runFor(settle);
         return w;
     }
 
