@@ -82,11 +82,11 @@ bool Animation::play() {
     return play(clip);
 }
 
-bool Animation::play(const std::string& name) {
+bool Animation::play(const std::string& name, PlayMode mode) {
     AnimationState* s = need(name);
     if (!s) return false;
     for (auto& o : states_)
-        if (&o != s && o.layer == s->layer) {
+        if (&o != s && (mode == PlayMode::StopAll || o.layer == s->layer)) {
             o.enabled = false;
             o.weight = o.targetWeight = 0;
             o.time = 0;
@@ -102,13 +102,13 @@ bool Animation::play(const std::string& name) {
     return true;
 }
 
-bool Animation::crossFade(const std::string& name, float fadeLength) {
-    if (fadeLength <= 0) return play(name);
+bool Animation::crossFade(const std::string& name, float fadeLength, PlayMode mode) {
+    if (fadeLength <= 0) return play(name, mode);
     AnimationState* s = need(name);
     if (!s) return false;
     float rate = 1.0f / fadeLength;
     for (auto& o : states_)
-        if (&o != s && o.layer == s->layer && o.enabled) {
+        if (&o != s && (mode == PlayMode::StopAll || o.layer == s->layer) && o.enabled) {
             o.targetWeight = 0;
             o.fadeRate = rate;
             o.stopWhenFaded = true;

@@ -180,13 +180,14 @@ void WeaponBehavior::playOther(const std::string& clip, float pitchLow, float pi
     if (auto c = audio->clip(clip)) s->playOneShot(c, soundVolume(), engine::Random::range(pitchLow, pitchHigh));
 }
 
-void WeaponBehavior::playClip(const std::string& name, float speed, float fade, bool rewind) {
+void WeaponBehavior::playClip(const std::string& name, float speed, float fade, bool rewind, bool stopAll) {
     if (!weaponAnim_) return;
     auto* st = weaponAnim_->state(name);
     if (!st) return;
     if (rewind) weaponAnim_->rewind(name);
     st->speed = speed;
-    weaponAnim_->crossFade(name, fade);
+    weaponAnim_->crossFade(name, fade,
+                           stopAll ? engine::Animation::PlayMode::StopAll : engine::Animation::PlayMode::StopSameLayer);
 }
 
 void WeaponBehavior::start() {
@@ -232,7 +233,7 @@ void WeaponBehavior::InitializeWeapon() {
     canShoot_ = true;
     recoveryNoted_ = false;
     if (!unarmed) {
-        playClip("Ready", readyAnimSpeed, 0.001f);
+        playClip("Ready", readyAnimSpeed, 0.001f, true, true);
         playOther(readySnd);
     }
     BulletsHandler();
@@ -798,7 +799,7 @@ void WeaponBehavior::perFrameState() {
     } else {
         if (hidden_) {
             hidden_ = false;
-            playClip("Ready", readyAnimSpeed, 0.001f, false);
+            playClip("Ready", readyAnimSpeed, 0.001f, false, true);
         }
         bool sprintPose = s.sprintActive && !(reloading || s.crouched || (s.zoomed && !isMelee()) || s.jumping ||
                                                (s.fireHold && !s.prone));
@@ -868,7 +869,7 @@ void WeaponBehavior::fireOnReleaseStep() {
     } else if (fireOnReleaseState_ && t - pullTimer_ > pullTime && ready()) {
         fireOnReleaseState_ = false;
         releaseTimer_ = t;
-        if (!(doReload && reloading)) playClip("Fire", fireAnimSpeed, 0.15f);
+        if (!(doReload && reloading)) playClip("Fire", fireAnimSpeed, 0.15f, true, true);
     } else if (!fireOnReleaseState_ && t - releaseTimer_ > releaseTime && releaseAnimState_) {
         if (!(doReload && reloading)) doReleaseFire_ = true;
         if (auto* other = source(Source::Other)) other->stop();

@@ -179,7 +179,7 @@ class WeaponBehavior : public engine::Behaviour {
 
     engine::AudioSource* source(Source s) const;
     void playOther(const std::string& clip, float pitchLow = 1, float pitchHigh = 1);
-    void playClip(const std::string& name, float speed, float fade, bool rewind = true);
+    void playClip(const std::string& name, float speed, float fade, bool rewind = true, bool stopAll = false);
     void stopReload();
     void beginReload(bool byPlayer);
     void fillFromReserve(int wanted);

@@ -72,6 +72,23 @@ TEST_F(AnimationComponent, CrossFadeBlendsOverThreeTenthsAndStopsTheOthers) {
     EXPECT_TRUE(anim->isPlaying("lift"));
 }
 
+TEST_F(AnimationComponent, CrossFadeStopsOtherLayersOnlyWhenAskedTo) {
+    using Mode = engine::Animation::PlayMode;
+    for (auto mode : {Mode::StopSameLayer, Mode::StopAll}) {
+        anim->stop();
+        ASSERT_TRUE(anim->play("slide"));
+        anim->state("beat")->layer = 1;
+        ASSERT_TRUE(anim->crossFade("beat", 0.1f));
+        h.step(1, 0.05);
+        ASSERT_TRUE(anim->crossFade("lift", 0.1f, mode));
+        h.step(4, 0.05);
+        bool all = mode == Mode::StopAll;
+        EXPECT_FALSE(anim->isPlaying("slide"));
+        EXPECT_EQ(anim->isPlaying("beat"), !all) << "the clip on the other layer";
+        EXPECT_TRUE(anim->isPlaying("lift"));
+    }
+}
+
 TEST_F(AnimationComponent, PlayStartsAtOnceAndStopsTheLayer) {
     anim->clip = "slide";
     ASSERT_TRUE(anim->play());
