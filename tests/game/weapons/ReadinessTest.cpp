@@ -149,8 +149,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"PelletsSemiToAuto", true, false, false, 8, false, false, 2.0f}),
     [](const auto& i) { return std::string(i.param.name); });
 
-TEST_F(WeaponTest, ABowsDrawSetsItsArrowsStrength) {
-    gun([](WeaponBehavior& g) {
+struct DrawCase {
+    const char* name;
+    bool grenade;
+    double hold;
+    float holdMult, fuse;  // what the projectile hears; fuse -1: none given
+};
+
+class DrawnThrow : public WeaponTest, public ::testing::WithParamInterface<DrawCase> {};
+
+// A bow held half its full draw gives its arrow half the bonus; a grenade's fuse shortens with it.
+TEST_P(DrawnThrow, TheDrawSetsWhatTheProjectileGets) {
+    auto& c = GetParam();
+    gun([&](WeaponBehavior& g) {
         g.fireOnRelease = true;
         g.doReload = false;
         g.ammo = 10;
@@ -158,18 +169,29 @@ TEST_F(WeaponTest, ABowsDrawSetsItsArrowsStrength) {
         g.projectilePoolIndex = kProjectile;
         g.projectileForce = 20;
         g.pullProjectileForce = true;
+        g.isGrenade = c.grenade;
+        g.fuseTime = 2;
     });
     w->situation.fireHold = true;
-    runFor(1.5);
-    EXPECT_NEAR(w->fireHoldMult(), 0.5f, 0.02f);
+    runFor(c.hold);
+    EXPECT_NEAR(w->fireHoldMult(), c.holdMult, 0.02f);
     w->situation.fireHold = false;
     runFor(1.2);
     ASSERT_NE(w->lastProjectile(), nullptr);
-    auto* arrow = w->lastProjectile()->getComponent<weapontest::ProjectileLog>();
-    EXPECT_NEAR(arrow->holdMult, 0.5f, 0.02f);
+    auto* p = w->lastProjectile()->getComponent<weapontest::ProjectileLog>();
+    EXPECT_NEAR(p->holdMult, c.holdMult, 0.02f);
+    EXPECT_NEAR(p->fuse, c.fuse, 0.05f);
     EXPECT_EQ(w->ammo, 9);
     EXPECT_FLOAT_EQ(w->fireHoldMult(), 0) << "the draw starts again from nothing";
+    auto* rb = w->lastProjectile()->getComponent<engine::Rigidbody>();
+    EXPECT_NEAR(rb->velocity().length(), 20 * c.holdMult + 1.5f, 0.5f) << "drawn force plus the minimum";
 }
+
+INSTANTIATE_TEST_SUITE_P(Throws, DrawnThrow,
+                         ::testing::Values(DrawCase{"BowHalfDrawn", false, 1.5, 0.5f, -1},
+                                           DrawCase{"BowFullyDrawn", false, 4.0, 1.0f, -1},
+                                           DrawCase{"GrenadeHalfDrawn", true, 1.5, 0.5f, 1.2f}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(WeaponTest, NoShotWhileDrawingOrSprinting) {
     gun();
