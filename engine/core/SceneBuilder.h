@@ -12,6 +12,7 @@
 // References: "/Root/Child" (a path from the scene's roots), "#id" (an id in the same file or
 // prefab instance), "prefab:Name" (the prefab itself, for spawning). null for none.
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -51,6 +52,9 @@ public:
 
 private:
     SceneBuilder(std::string file) { ctx_.file = std::move(file); }
+    void guarded(const std::function<void()>& build);
+    void buildSceneRoots(const nlohmann::json& doc, Built& out);
+    bool checkPrefabKeys(const nlohmann::json& doc);
     bool buildObject(const nlohmann::json& j, const std::string& pointer, std::unique_ptr<GameObject>& out,
                      int depth);
     bool applyProperties(GameObject& o, const nlohmann::json& j, const std::string& pointer, bool isPrefabUse);
