@@ -21,6 +21,7 @@
 #include "game/ui/GpUiManager.h"
 #include "game/ui/PauseHandler.h"
 #include "kits/camerashake/CameraShake.h"
+#include "kits/hero/HeroCamera.h"
 
 void GamePlayManager::describe(engine::Describe<GamePlayManager>& d) {
     d.field("skipButton", &GamePlayManager::skipButton)
@@ -152,7 +153,13 @@ void GamePlayManager::SetLevelObjectiveText(std::string text) {
 
 void GamePlayManager::SetStartPosition(engine::Transform* point) {
     auto* robot = myPlayer.get();
-    if (robot && point) robot->transform().setPositionAndRotation(point->position(), point->rotation());
+    if (!robot || !point) return;
+    robot->transform().setPositionAndRotation(point->position(), point->rotation());
+    // The level opens looking over the robot's shoulder the way it faces.
+    if (auto* cam = myPlayerCam.get() ? myPlayerCam->getComponent<kits::HeroCamera>() : nullptr) {
+        cam->yaw = robot->transform().eulerAngles().y;
+        cam->snap();
+    }
 }
 
 void GamePlayManager::SetPickUpPosition(engine::Transform* point) { pickingUpPosition = point; }

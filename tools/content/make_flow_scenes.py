@@ -128,7 +128,9 @@ write("GamePlay", [
                      "pitch": 12, "yaw": 160}],
      "children": [{"name": "MainCamera", "tag": "MainCamera", "components": [
          {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400},
-         {"type": "CameraShake"}]}]},
+         {"type": "CameraShake"}]},
+         # Where the launcher's rockets and bombs fly: ahead along the view, a little above its centre.
+         {"prefab": "AimPoint", "name": "AimPoint", "position": [0, 4, 30]}]},
     {"name": "npcManager", "active": False},
     {"prefab": "Hud", "name": "gpUiManager", "active": False,  # tools/content/make_hud.py
      "components": [{"type": "GpUiManager", "levelSelection": "/LevelSelection"}]},
