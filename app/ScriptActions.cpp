@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Find.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/ScriptPlayer.h"
 #include "engine/core/Time.h"

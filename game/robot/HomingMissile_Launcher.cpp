@@ -2,7 +2,10 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Describe.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"

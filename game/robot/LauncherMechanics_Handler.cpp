@@ -1,7 +1,9 @@
 #include "game/robot/LauncherMechanics_Handler.h"
 
 #include "engine/core/Describe.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/physics/Collider.h"

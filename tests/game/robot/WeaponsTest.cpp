@@ -10,6 +10,8 @@
 #include "game/robot/MiniGun_FireScript_Handler.h"
 #include "game/ui/GpUiManager.h"
 #include "tests/game/robot/RobotFixture.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/Find.h"
 
 using engine::GameObject;
 using engine::Vec3;
