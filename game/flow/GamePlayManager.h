@@ -1,10 +1,11 @@
 #pragma once
-// The hub of a level. While active it listens to the level set-up, the HUD, the dialogs and the
-// mission spots, and answers each by telling the component that must act: the HUD, the robot,
-// the level set-up. It owns the level's bookkeeping: the objective shown once, kills counted
-// against the criminal count, completion in slow motion, the robot's death, the low-health
-// warning and the restart. Each component brings its own subscriptions in its own subscribe
-// group below, so a new component is wired in one place.
+// The hub of a level. While active it listens to the level set-up, the HUD, the dialogs, the
+// mission spots and the robot, and answers each by telling the component that must act: the HUD,
+// the robot and its weapons, the level set-up. It owns the level's bookkeeping: the objective
+// shown once, kills counted against the criminal count, completion in slow motion, the robot's
+// death, the low-health warning and the restart; and the robot's modes: flying, standing at a
+// picking position, carrying, first person. Each component brings its own subscriptions in its
+// own subscribe group below, so a new component is wired in one place.
 
 #include <string>
 
