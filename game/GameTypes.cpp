@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "game/flow/FlowTypes.h"
+#include "game/frontend/FrontEndTypes.h"
 #include "game/robot/RobotTypes.h"
 #include "game/state/StateTypes.h"
 
@@ -9,4 +10,5 @@ void registerGameTypes() {
     registerStateTypes();
     registerFlowTypes();
     registerRobotTypes();
+    registerFrontEndTypes();
 }

@@ -200,7 +200,7 @@ void RenderSystem::buildFrame(RenderFrame& f) {
         if (coversScreen(*c)) break;
     }
     std::reverse(drawn.begin(), drawn.end());
-    if (!drawn.empty() && sun && sun->shadows && sun->intensity > 0) buildShadow(f, *drawn.back(), *sun);
+    if (!drawn.empty() && sun && sun->shadows && shadowsAllowed && sun->intensity > 0) buildShadow(f, *drawn.back(), *sun);
     for (Camera* c : drawn) buildView(f, *c);
 }
 

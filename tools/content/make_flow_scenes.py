@@ -83,14 +83,6 @@ write("SplashScene", [
 ])
 
 
-def screen(name, title, subtitle, color, active=False, sort=0):
-    return canvas(name, [
-        panel("Backdrop", color),
-        label("Title", title, size=(1000, 110), offset=(0, -220), font_size=72, bold=True),
-        label("Label", subtitle, size=(900, 60), offset=(0, 0), font_size=34),
-    ], sort=sort, active=active)
-
-
 gameplay_env = {"name": "Environment", "active": False, "components": [{
     "type": "RenderEnvironment", "skybox": "SkyDay", "ambientSky": "#7d90ad", "ambientEquator": "#75746c",
     "ambientGround": "#4a423c", "fogMode": 1, "fogColor": "#cfe0ee", "fogStart": 40, "fogEnd": 230}],
@@ -120,11 +112,17 @@ write("GamePlay", [
         "mainCam": "/mainCam", "dailyAwardDialogue": "/DailyAward"}]},
     {"name": "DataMaster", "components": [{"type": "DataMaster"}]},
     {"prefab": "SoundManager"},
-    screen("MainMenu", "STEEL WARDEN", "Main menu", "#14273f"),
-    screen("LevelSelection", "SELECT A LEVEL", "Level selection", "#1d3b2a"),
-    {"name": "LevelSelectionCamera", "active": False, "components": [
-        {"type": "Camera", "clearFlags": 1, "backgroundColor": "#1d3b2a"}]},
-    screen("RobotSelection", "CHOOSE YOUR ROBOT", "Robot selection", "#3b1d2a"),
+    # The front-end screens: tools/content/make_frontend.py.
+    {"prefab": "MainMenu", "active": False},
+    {"prefab": "LevelSelection"},
+    {"prefab": "RobotSelection"},
+    {"prefab": "HouseAds"},
+    # The city behind the menu, seen from a pivot that turns slowly over the streets.
+    {"name": "MenuCameraPivot", "position": [0, 0, 80], "components": [{"type": "Turntable", "degreesPerSecond": 3}],
+     "children": [{"name": "MenuCamera", "active": False, "position": [0, 28, -70], "rotation": [18, 0, 0],
+                   "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400}]}]},
+    {"name": "LevelSelectionCamera", "active": False, "position": [0, 40, 20], "rotation": [30, 20, 0],
+     "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400}]},
     gameplay_env,
     {"name": "levelHandler", "active": False},
     {"name": "mainCam", "tag": "MainCamera", "active": False, "position": [3, 6.5, -15], "rotation": [14, -8, 0],
