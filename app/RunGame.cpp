@@ -23,8 +23,11 @@
 #include "engine/net/NetSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/services/DesktopDeviceBridge.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Toast.h"
 #include "engine/ui/UiSystem.h"
+#include "game/flow/StoreNotice.h"
 
 #ifndef SW_VERSION
 #define SW_VERSION "0.0.0"
@@ -78,6 +81,10 @@ int runGame(int argc, char** argv) {
     engine::installAudio(engine, !opt.headless);  // after the window: no display, no sound device tried
     engine::installInput(engine, !opt.headless);  // windowed runs open the gamepads too
     engine::installUi(engine);
+    // The desktop has no toast of its own: the device's toasts are drawn by the UI's.
+    if (auto* desktop = dynamic_cast<engine::DesktopDeviceBridge*>(&engine::DeviceBridge::get()))
+        desktop->onToast([](std::string_view text) { engine::Toast::show(std::string(text)); });
+    engine.addSystem<StoreNotice>();
     if (display) {
         display->eventSink = [](const void* e) { engine::SdlInput::handleEvent(e); };
         display->backgroundSink = [](bool background) {

@@ -1,7 +1,6 @@
 #include "game/frontend/RobotSelectionHandler.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "engine/core/Describe.h"
 #include "engine/core/Log.h"
@@ -10,6 +9,7 @@
 #include "engine/services/DeviceBridge.h"
 #include "engine/store/Store.h"
 #include "game/flow/SoundManager.h"
+#include "game/state/Coins.h"
 #include "game/state/GameConstants.h"
 #include "game/state/MyPlayerPrefs.h"
 
@@ -86,7 +86,7 @@ void RobotSelectionHandler::onDisable() {
 }
 
 void RobotSelectionHandler::SetTotalCoins() {
-    totalCoins = engine::Store::get().getInt(MyPlayerPrefs::coins, 0);
+    totalCoins = Coins::read();
     if (auto* t = totalCoinsText.get()) t->setText(std::to_string(totalCoins));
 }
 
@@ -163,14 +163,14 @@ void RobotSelectionHandler::YesClicked() {
     show(confirmationDialogue, false);
     auto& store = engine::Store::get();
     int price = at(costDetails, currentRobot, 0);
-    int coins = store.getInt(MyPlayerPrefs::coins, 0);
+    int coins = Coins::read();
     if (owned(currentRobot) && currentRobot != 0) return;  // a second press never pays twice
     if (coins < price) {
         show(notEnoughCoinsDialogue, true);
         return;
     }
     store.setInt(robotKey(currentRobot), 1);
-    store.setInt(MyPlayerPrefs::coins, coins - price);
+    Coins::add(-price);
     SetTotalCoins();
     SwitchButtons(currentRobot);
     ShowDetailsofGun(currentRobot);
@@ -209,10 +209,7 @@ void RobotSelectionHandler::watchVideoToGetCoins(bool comingFromDialogBox) {
 void RobotSelectionHandler::AddCoinsForWatchVideo(int placement) {
     if (placement != kVideoPlacement || !awaitingVideo_) return;
     awaitingVideo_ = false;
-    auto& store = engine::Store::get();
-    int coins = store.getInt(MyPlayerPrefs::coins, 0);
-    // Saturate rather than wrap: a balance near the top of int stays at the top.
-    store.setInt(MyPlayerPrefs::coins, coins > INT32_MAX - kCoinsPerVideo ? INT32_MAX : coins + kCoinsPerVideo);
+    Coins::add(kCoinsPerVideo);
     SetTotalCoins();
     if (GameConstants::comingFromDialogBox) show(notEnoughCoinsDialogue, false);
 }
