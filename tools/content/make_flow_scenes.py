@@ -100,6 +100,8 @@ gameplay_env = {"name": "Environment", "active": False, "components": [{
          for i, side in ((i, -1 if i % 2 == 0 else 1) for i in range(8))]}
 
 write("GamePlay", [
+    # First, so that it draws the adverts the scene's first wakes ask for.
+    {"prefab": "HouseAds"},
     {"name": "GameManager", "components": [{
         "type": "GameManager",
         "vantor1": ["Mech1Lower", "Mech1Upper"],
@@ -116,7 +118,6 @@ write("GamePlay", [
     {"prefab": "MainMenu", "active": False},
     {"prefab": "LevelSelection"},
     {"prefab": "RobotSelection"},
-    {"prefab": "HouseAds"},
     # The city behind the menu, seen from a pivot that turns slowly over the streets.
     {"name": "MenuCameraPivot", "position": [0, 0, 80], "components": [{"type": "Turntable", "degreesPerSecond": 3}],
      "children": [{"name": "MenuCamera", "active": False, "position": [0, 28, -70], "rotation": [18, 0, 0],

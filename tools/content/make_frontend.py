@@ -109,31 +109,31 @@ M = "MainMenuHandler"
 def settings_dialog():
     s = "#settings"
     toggle = lambda name, op, pid, x, y: button(name, "", "#34495e", call(s, "SettingsHandler", op), offset=(x, y),
-                                                size=(330, 60), font=24, label_pid=pid + "text")
+                                                size=(330, 50), font=24, label_pid=pid + "text")
     rows = []
-    rows += setting_row("Music", -170, slider("MusicSlider", "music", "MusicSliderValueChanged", (90, -170), 0.4))
-    rows += setting_row("Effects", -115, slider("EffectsSlider", "effects", "SoundSliderValueChanged", (90, -115), 0.8))
-    rows += setting_row("Render scale", -60, slider("RenderScaleSlider", "scale", "RenderScaleChanged", (90, -60), 1.0,
+    rows += setting_row("Music", -160, slider("MusicSlider", "music", "MusicSliderValueChanged", (90, -160), 0.4))
+    rows += setting_row("Effects", -108, slider("EffectsSlider", "effects", "SoundSliderValueChanged", (90, -108), 0.8))
+    rows += setting_row("Render scale", -56, slider("RenderScaleSlider", "scale", "RenderScaleChanged", (90, -56), 1.0,
                                                     0.5, 1.0))
-    rows += setting_row("Look speed", -5, slider("LookSensitivitySlider", "look", "LookSensitivityChanged", (90, -5),
+    rows += setting_row("Look speed", -4, slider("LookSensitivitySlider", "look", "LookSensitivityChanged", (90, -4),
                                                  1.0, 0.25, 3.0))
-    rows += [toggle("ShadowsButton", "ShadowsClicked", "shadows", -180, 60),
-             toggle("FrameCapButton", "FrameCapClicked", "framecap", 180, 60),
-             toggle("LookInvertButton", "LookInvertClicked", "invert", -180, 130),
-             toggle("LeftHandedButton", "LeftHandedClicked", "lefthanded", 180, 130),
-             toggle("ConsentButton", "ConsentClicked", "consent", -180, 200),
+    rows += [toggle("ShadowsButton", "ShadowsClicked", "shadows", -180, 56),
+             toggle("FrameCapButton", "FrameCapClicked", "framecap", 180, 56),
+             toggle("LookInvertButton", "LookInvertClicked", "invert", -180, 114),
+             toggle("LeftHandedButton", "LeftHandedClicked", "lefthanded", 180, 114),
+             toggle("ConsentButton", "ConsentClicked", "consent", -180, 172),
              button("SettingsRateButton", "RATE US", "#2f9e44", call(s, "SettingsHandler", "RateUsClicked"),
-                    offset=(180, 200), size=(330, 60), font=26)]
+                    offset=(180, 172), size=(330, 50), font=26)]
     return obj("SettingsDialog", [rect(stretch=True), {"type": "Image", "color": "#000000b0"},
                                   {"type": "SettingsHandler", "musicSlider": "#music", "soundSlider": "#effects",
                                    "renderScaleSlider": "#scale", "lookSensitivitySlider": "#look",
                                    "shadowsText": "#shadowstext", "frameCapText": "#framecaptext",
                                    "lookInvertText": "#inverttext", "leftHandedText": "#lefthandedtext",
                                    "consentText": "#consenttext"}],
-               [image("Panel", "#1f3b5cf5", size=(900, 600), children=[
-                   label("Heading", "SETTINGS", size=(600, 60), offset=(0, -250), font_size=44, bold=True)] + rows + [
+               [image("Panel", "#1f3b5cf5", size=(900, 540), offset=(0, -40), children=[
+                   label("Heading", "SETTINGS", size=(600, 56), offset=(0, -228), font_size=42, bold=True)] + rows + [
                    button("SettingsBackButton", "BACK", "#c0392b", call(s, "SettingsHandler", "BackButtonClicked"),
-                          offset=(0, 262), size=(220, 56), font=26)])],
+                          offset=(0, 232), size=(220, 50), font=26)])],
                active=False, pid="settings")
 
 
@@ -198,20 +198,20 @@ def level_card(n, x, y):
     card["children"] = [
         obj("Lock", [rect(size=(200, 150)), {"type": "Image", "color": "#000000c0"},
                      {"type": "Button", "onClick": call("#levels", "LevelSelectionScript", "LockClicked")}],
-            [label("LockLabel", "LOCKED", size=(190, 40), offset=(0, -40), font_size=26, bold=True,
+            [label("LockLabel", "LOCKED", size=(190, 30), offset=(0, 16), font_size=22, bold=True,
                    color="#ffcf5a")]),
         button("WatchVideo", "VIDEO", "#e0a030", call("#levels", "LevelSelectionScript", "watchVideoToPlay", n),
-               offset=(0, 35), size=(150, 54), font=24),
-        label("Number", str(n), size=(190, 70), offset=(0, -20), font_size=56, bold=True),
-        label("Kind", "STORY" if story else "BATTLE", size=(190, 30), offset=(0, 50), font_size=20,
+               offset=(0, 50), size=(150, 40), font=22),
+        label("Number", str(n), size=(190, 56), offset=(0, -20), font_size=48, bold=True),
+        label("Kind", "STORY" if story else "BATTLE", size=(190, 26), offset=(0, -58), font_size=18,
               color="#ffffffc0"),
     ]
     return card
 
 
 def level_selection():
-    simple = [level_card(n, -460 + 230 * ((n - 1) % 5), -80 + 180 * ((n - 1) // 5)) for n in range(1, STORY_LEVELS + 1)]
-    extra = [level_card(n, -345 + 230 * ((n - 11) % 4), -80 + 180 * ((n - 11) // 4))
+    simple = [level_card(n, -460 + 230 * ((n - 1) % 5), -45 + 180 * ((n - 1) // 5)) for n in range(1, STORY_LEVELS + 1)]
+    extra = [level_card(n, -345 + 230 * ((n - 11) % 4), -45 + 180 * ((n - 11) // 4))
              for n in range(STORY_LEVELS + 1, STORY_LEVELS + EXTRA_LEVELS + 1)]
     L = "LevelSelectionScript"
     return obj("LevelSelection", canvas_components(1) + [
@@ -219,17 +219,17 @@ def level_selection():
          "simpleLevels": "#simple", "contractLevels": "#contracts", "tickImage": "#tick"},
         {"type": "showHIdeBanner"}],
         [image("Backdrop", "#0d1a2ea0", stretch=True),
-         label("Title", "SELECT A LEVEL", size=(900, 90), offset=(0, -290), font_size=60, bold=True),
+         label("Title", "SELECT A LEVEL", size=(900, 80), offset=(0, -225), font_size=54, bold=True),
          obj("SimpleLevels", [rect(stretch=True)], [
-             label("PageTitle", "STORY LEVELS", size=(600, 50), offset=(0, -220), font_size=32, color="#ffe9b0"),
-             button("NextPageButton", "EXTRA >", "#7b2cbf", None, anchor=(1, 0.5), offset=(-100, 60), size=(170, 80),
+             label("PageTitle", "STORY LEVELS", size=(600, 44), offset=(0, -168), font_size=32, color="#ffe9b0"),
+             button("NextPageButton", "EXTRA >", "#7b2cbf", None, anchor=(1, 1), offset=(-120, -60), size=(200, 70),
                     down=call("#levels", L, "ContractsButtonDown"), up=call("#levels", L, "ContractsButtonUp"),
-                    children=[image("Tick", "#ffffff60", size=(170, 80), active=False, pid="tick", raycast=False)])]
+                    children=[image("Tick", "#ffffff60", size=(200, 70), active=False, pid="tick", raycast=False)])]
              + simple, pid="simple"),
          obj("ContractLevels", [rect(stretch=True)], [
-             label("PageTitle", "EXTRA LEVELS", size=(600, 50), offset=(0, -220), font_size=32, color="#e0c3ff"),
+             label("PageTitle", "EXTRA LEVELS", size=(600, 44), offset=(0, -168), font_size=32, color="#e0c3ff"),
              button("PreviousPageButton", "< STORY", "#2d6a4f", call("#levels", L, "BackToSimpleLevelsPressed"),
-                    anchor=(0, 0.5), offset=(100, 60), size=(170, 80))] + extra, active=False, pid="contracts"),
+                    anchor=(1, 1), offset=(-120, -60), size=(200, 70))] + extra, active=False, pid="contracts"),
          button("BackButton", "BACK", "#c0392b", [call("#levels", L, "backButtonPressed"),
                                                   call("#levels", L, "ReturnToMainMenu")],
                 anchor=(0, 1), offset=(110, -60), size=(180, 70), key="Escape")],
@@ -266,7 +266,7 @@ def robot_selection():
         image("CoinsPanel", "#00000080", size=(260, 70), anchor=(1, 0), offset=(-150, 50), children=[
             label("CoinsTitle", "COINS", size=(100, 40), offset=(-70, 0), font_size=22, color="#ffcf5a"),
             label("TotalCoins", "0", size=(150, 50), offset=(50, 0), font_size=34, bold=True, pid="coins")]),
-        image("DetailsPanel", "#1f3b5cd0", size=(420, 420), anchor=(1, 0.5), offset=(-250, 20), children=[
+        image("DetailsPanel", "#1f3b5cd0", size=(420, 400), anchor=(1, 0.5), offset=(-250, 40), children=[
             label("RobotName", "", size=(380, 50), offset=(0, -170), font_size=36, bold=True, pid="robotname"),
             image("RobotDetails", "#00000000", size=(380, 60), offset=(0, -120), pid="details", raycast=False,
                   children=[label("PriceTitle", "PRICE", size=(120, 40), offset=(-100, 0), font_size=24,
@@ -279,14 +279,14 @@ def robot_selection():
                    offset=(95, 170), size=(170, 70), pid="select"),
             image("SelectedImage", "#2f9e44", size=(24, 24), offset=(185, 135), pid="selected", raycast=False)]),
         button("WatchVideoButton", "+100 COINS (VIDEO)", "#8e44ad", call(h, R, "watchVideoToGetCoins", False),
-               anchor=(1, 1), offset=(-250, -70), size=(360, 70), font=26, pid="video"),
+               anchor=(1, 0), offset=(-250, 125), size=(360, 56), font=24, pid="video"),
         button("PreviousRobotButton", "<", "#34495e", call(h, R, "ArrowClicked", True), anchor=(0, 0.5),
                offset=(90, 20), size=(100, 120), font=60, pid="left"),
         button("NextRobotButton", ">", "#34495e", call(h, R, "ArrowClicked", False), anchor=(0.5, 0.5),
-               offset=(80, 20), size=(100, 120), font=60, pid="right"),
-        image("Lock2", "#000000a0", size=(160, 60), offset=(-330, 230), active=False, pid="lock1", raycast=False,
+               offset=(-40, 20), size=(100, 120), font=60, pid="right"),
+        image("Lock2", "#000000a0", size=(160, 60), offset=(-360, 200), active=False, pid="lock1", raycast=False,
               children=[label("Label", "LOCKED", size=(150, 50), font_size=28, bold=True, color="#ffcf5a")]),
-        image("Lock3", "#000000a0", size=(160, 60), offset=(-330, 230), active=False, pid="lock2", raycast=False,
+        image("Lock3", "#000000a0", size=(160, 60), offset=(-360, 200), active=False, pid="lock2", raycast=False,
               children=[label("Label", "LOCKED", size=(150, 50), font_size=28, bold=True, color="#ffcf5a")]),
         button("RobotsBackButton", "BACK", "#c0392b", call(h, R, "ReturnToMainMenu"), anchor=(0, 0),
                offset=(110, 60), size=(180, 70), key="Escape"),
@@ -305,12 +305,12 @@ def robot_selection():
     stage = obj("RobotStage", [], [
         obj("StageCamera", [{"type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.3, "farClipPlane": 60,
                              "depth": 5, "clearFlags": 1, "backgroundColor": "#1b2433"}],
-            position=[0, 2.1, -7.5], rotation=[6, 0, 0]),
+            position=[0, 1.9, -9.5], rotation=[4, 0, 0]),
         obj("StageLight", [{"type": "Light", "color": "#fff3e0", "intensity": 1.0}], rotation=[35, 30, 0]),
         obj("Floor", [{"type": "MeshRenderer", "mesh": "Plane", "materials": ["Sidewalk"], "castShadows": False}],
-            scale=[0.6, 1, 0.6]),
+            position=[-1.6, 0, 0], scale=[0.35, 1, 0.35]),
         obj("Turntable", [{"type": "Turntable", "degreesPerSecond": 25}], [robot_model(i) for i in range(3)],
-            position=[1.6, 0, 0], rotation=[0, 200, 0]),
+            position=[-1.6, 0, 0], rotation=[0, 200, 0]),
     ], position=STAGE)
     handler = {"type": R, "robotSprites": [f"#robot{i}" for i in range(3)], "locks": ["#lock1", "#lock2"],
                "robotDetails": "#details", "stamina": "#staminafill", "health": "#healthfill",
