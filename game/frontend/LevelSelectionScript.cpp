@@ -1,5 +1,7 @@
 #include "game/frontend/LevelSelectionScript.h"
 
+#include <algorithm>
+
 #include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -51,12 +53,17 @@ void LevelSelectionScript::onEnable() {
 
 void LevelSelectionScript::onDisable() { subs_.clear(); }
 
+int LevelSelectionScript::unlockedIndex() {
+    // A damaged store may hold a negative index; the first level is always playable.
+    return std::max(0, engine::Store::get().getInt(MyPlayerPrefs::LevelsUnlocked, 0));
+}
+
 bool LevelSelectionScript::isLocked(int levelNumber) const {
-    return levelNumber - 1 > engine::Store::get().getInt(MyPlayerPrefs::LevelsUnlocked, 0);
+    return levelNumber - 1 > unlockedIndex();
 }
 
 void LevelSelectionScript::unlockLevels() {
-    int unlocked = engine::Store::get().getInt(MyPlayerPrefs::LevelsUnlocked, 0);
+    int unlocked = unlockedIndex();
     for (size_t i = 0; i < levelCards.size(); ++i) {
         auto* card = levelCards[i].get();
         if (!card) continue;

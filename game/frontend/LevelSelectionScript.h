@@ -42,6 +42,7 @@ class LevelSelectionScript : public engine::Behaviour {
 
     void unlockLevels();
     bool isLocked(int levelNumber) const;
+    static int unlockedIndex();
     int chosenLevel() const { return levelNo; }
 
   private:
