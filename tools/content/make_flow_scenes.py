@@ -113,10 +113,10 @@ write("GamePlay", [
     {"prefab": "LevelSelection"},
     {"prefab": "RobotSelection"},
     # The city behind the menu, seen from a pivot that turns slowly over the streets.
-    {"name": "MenuCameraPivot", "position": [0, 0, 80], "components": [{"type": "Turntable", "degreesPerSecond": 3}],
-     "children": [{"name": "MenuCamera", "active": False, "position": [0, 28, -70], "rotation": [18, 0, 0],
-                   "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400}]}]},
-    {"name": "LevelSelectionCamera", "active": False, "position": [0, 40, 20], "rotation": [30, 20, 0],
+    {"name": "MenuCameraPivot", "position": [0, 0, 0], "components": [{"type": "Turntable", "degreesPerSecond": 3}],
+     "children": [{"name": "MenuCamera", "active": False, "position": [0, 95, -215], "rotation": [24, 0, 0],
+                   "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 500}]}]},
+    {"name": "LevelSelectionCamera", "active": False, "position": [-150, 90, -150], "rotation": [28, 45, 0],
      "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400}]},
     gameplay_env,
     {"prefab": "LevelHandler", "name": "levelHandler", "active": False,  # tools/content/make_levels.py
