@@ -9,6 +9,8 @@
 #include "game/frontend/RobotSelectionHandler.h"
 #include "game/frontend/SettingsHandler.h"
 #include "game/frontend/Turntable.h"
+#include "game/frontend/TutorialHandler.h"
+#include "game/frontend/TutorialWalkPoint.h"
 
 void registerFrontEndTypes() {
     engine::registerType<MainMenuHandler>("MainMenuHandler");
@@ -19,4 +21,6 @@ void registerFrontEndTypes() {
     engine::registerType<RobotSelectionHandler>("RobotSelectionHandler");
     engine::registerType<HouseAdOverlay>("HouseAdOverlay");
     engine::registerType<Turntable>("Turntable");
+    engine::registerType<TutorialHandler>("TutorialHandler");
+    engine::registerType<TutorialWalkPoint>("TutorialWalkPoint");
 }

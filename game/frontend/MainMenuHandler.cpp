@@ -2,12 +2,14 @@
 
 #include "engine/core/Describe.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/services/AdService.h"
 #include "engine/services/DeviceBridge.h"
 #include "engine/store/Store.h"
 #include "game/flow/SoundManager.h"
 #include "game/flow/Utils.h"
+#include "game/state/GameConstants.h"
 
 namespace {
 void show(const MainMenuHandler::Object& o, bool on) {
@@ -29,6 +31,7 @@ void MainMenuHandler::describe(engine::Describe<MainMenuHandler>& d) {
         .field("city", &MainMenuHandler::city);
     d.op("PlayButtonClicked", &MainMenuHandler::PlayButtonClicked)
         .op("RobotsButtonClicked", &MainMenuHandler::RobotsButtonClicked)
+        .op("TutorialClicked", &MainMenuHandler::TutorialClicked)
         .op("AboutUsClicked", &MainMenuHandler::AboutUsClicked)
         .op("AboutUsClosed", &MainMenuHandler::AboutUsClosed)
         .op("SettingsClicked", &MainMenuHandler::SettingsClicked)
@@ -75,6 +78,14 @@ void MainMenuHandler::RobotsButtonClicked() {
     if (SoundManager::instance) SoundManager::instance->SetMainMenuMusic(false);
     show(robotSelection, true);
     gameObject().setActive(false);
+}
+
+void MainMenuHandler::TutorialClicked() {
+    click();
+    if (SoundManager::instance) SoundManager::instance->SetMainMenuMusic(false);
+    GameConstants::currentLevel = 0;
+    GameConstants::PlayLevel = true;
+    engine::SceneManager::load("GamePlay");
 }
 
 void MainMenuHandler::AboutUsClicked() {

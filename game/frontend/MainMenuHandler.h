@@ -20,6 +20,7 @@ class MainMenuHandler : public engine::Behaviour {
 
     void PlayButtonClicked();
     void RobotsButtonClicked();
+    void TutorialClicked();
     void AboutUsClicked();
     void AboutUsClosed();
     void SettingsClicked();

@@ -145,6 +145,8 @@ def main_menu():
         button("SettingsButton", "SETTINGS", "#34495e", call(MENU, M, "SettingsClicked"), offset=(-300, 170)),
         button("RateButton", "RATE", "#8e44ad", call(MENU, M, "RateButtonClicked"), offset=(0, 170)),
         button("AboutButton", "ABOUT", "#34495e", call(MENU, M, "AboutUsClicked"), offset=(300, 170)),
+        button("TrainingButton", "TRAINING", "#1c7ed6", call(MENU, M, "TutorialClicked"), anchor=(0, 0),
+               offset=(130, 60), size=(220, 70), font=28),
         button("ExitButton", "EXIT", "#c0392b", call(MENU, M, "ExitButtonClick"), anchor=(1, 0), offset=(-110, 60),
                size=(180, 70), font=28),
     ]
@@ -353,7 +355,79 @@ def house_ads():
     ], pid="houseads")
 
 
-for name, root in (("MainMenu", main_menu()), ("LevelSelection", level_selection()),
+TUTORIAL_TEXTS = [
+    "Drag the stick on the left to walk. Follow the glowing rings.",
+    "Drag on the right half of the screen to look around.",
+    "Now press FLY to take off.",
+    "Steer with the stick while you fly.",
+    "You are flying! Use the stick to steer.",
+    "Fly to the gold beacon.",
+    "Well done! Press FLY again to land.",
+]
+# The tutorial's route, in the city's coordinates (its level record stands at the origin): from the
+# start on the road west of the central junction, east through three rings, then a flight north.
+TUTORIAL_START = ([-14, 0, 0], 90)
+WALK_POINTS = [[0, 0, 0], [14, 0, 0], [28, 0, 0]]
+FLIGHT_TARGET = [28, 0, 70]
+
+
+def ring(name, pid, pos, glow, size, active, point):
+    comp = {"type": "TutorialWalkPoint", "tutorialHandler": "#tutorial"}
+    comp.update(point)
+    return obj(name, [{"type": "BoxCollider", "isTrigger": True, "size": size, "center": [0, size[1] / 2, 0]}, comp],
+               [obj("Ring", [{"type": "MeshRenderer", "mesh": "Cylinder", "materials": [glow], "castShadows": False}],
+                    scale=[size[0], 0.04, size[2]]),
+                obj("Marker", [{"type": "MeshRenderer", "mesh": "Cylinder", "materials": [glow], "castShadows": False}],
+                    position=[0, 6, 0], scale=[0.8, 12, 0.8])],
+               active=active, pid=pid, position=pos)
+
+
+def tutorial():
+    T = "TutorialHandler"
+    walk = []
+    for i, pos in enumerate(WALK_POINTS):
+        last = i == len(WALK_POINTS) - 1
+        point = {} if last else {"ischeckpoints": True, "nextPoint": f"#walk{i + 1}"}
+        walk.append(ring(f"WalkPoint{i + 1}", f"walk{i}", pos, "SpotGlowGreen", [5, 6, 5], i == 0, point))
+    hud = canvas_components(6)
+    panel = obj("TutorialCanvas", hud, [
+        image("TutorialHeading", "#0b1626d0", size=(760, 110), anchor=(0.5, 0), offset=(0, 150), active=False,
+              pid="heading", raycast=False, children=[
+                  label("Title", "TRAINING", size=(300, 34), offset=(0, -36), font_size=24, color="#ffcf5a", bold=True),
+                  label("TutorialText", "", size=(720, 60), offset=(0, 14), font_size=28, pid="lessontext", wrap=True)]),
+        image("LookHint", "#ffffff30", size=(640, 720), anchor=(1, 0.5), offset=(-320, 0), active=False, pid="lookhint",
+              raycast=False, children=[label("Label", "DRAG HERE TO LOOK", size=(600, 60), font_size=36, bold=True)]),
+        image("LookArrows", "#00000000", size=(400, 80), anchor=(1, 0.5), offset=(-320, 80), active=False,
+              pid="lookarrows", raycast=False, children=[label("Label", "<  <  <     >  >  >", size=(400, 70),
+                                                                  font_size=44, bold=True, color="#ffcf5a")]),
+        image("PointerToFly", "#00000000", size=(220, 70), anchor=(1, 1), offset=(-420, -200), active=False,
+              pid="pointer", raycast=False, children=[label("Label", "FLY  >>", size=(220, 60), font_size=40, bold=True,
+                                                            color="#ffcf5a")]),
+        image("MapData", "#0b1626c0", size=(420, 60), anchor=(0, 0), offset=(240, 60), active=False, pid="mapdata",
+              raycast=False, children=[label("Label", "Beacon: straight ahead, north", size=(400, 50), font_size=26,
+                                             color="#ffcf5a")]),
+        button("TutorialFlyButton", "FLY", "#1c7ed6e0",
+               [call("#tutorial", T, "FlyButtonClicked"), call("/gpUiManager", "GpUiManager", "flyButtonPressed")],
+               anchor=(1, 1), offset=(-260, -200), size=(150, 150), font=34, pid="tutorialfly", active=False, key="F"),
+        image("TutorialFade", "#00000000", stretch=True, active=False, pid="tutorialfade", raycast=False),
+    ])
+    start, yaw = TUTORIAL_START
+    return obj("Tutorial", [{
+        "type": T, "tutorialTexts": TUTORIAL_TEXTS, "joyStickButton": "/gpUiManager/MoveStick",
+        "FlyButton": "#tutorialfly", "touchDetails": ["#lookhint", "#lookarrows"], "tutorialTextField": "#lessontext",
+        "tutorialHeading": "#heading", "StartPosition": "#tutorialstart", "blackImage": "#tutorialfade",
+        "fadeDelay": 0.02, "fadeAmount": 0.05, "myPlayer": "/character", "pointerToFly": "#pointer",
+        "playerPoint": "#walkroute", "mapData": "#mapdata", "secondPosition": "#flighttarget",
+        "joyStick": "/gpUiManager/MoveStick"}], [
+        panel,
+        obj("StartPosition", pid="tutorialstart", position=start, rotation=[0, yaw, 0]),
+        obj("WalkRoute", [], walk, pid="walkroute"),
+        ring("FlightTarget", "flighttarget", FLIGHT_TARGET, "SpotGlowGold", [12, 40, 12], False,
+             {"isLevelComplete": True}),
+    ], pid="tutorial")
+
+
+for name, root in (("MainMenu", main_menu()), ("Tutorial", tutorial()), ("LevelSelection", level_selection()),
                    ("RobotSelection", robot_selection()), ("HouseAds", house_ads())):
     generated.emit(f"content/prefabs/{name}.prefab.json", {"object": root}, __file__)
 
