@@ -2,6 +2,7 @@
 
 #include "engine/core/Describe.h"
 #include "game/frontend/HouseAdOverlay.h"
+#include "game/frontend/LeftHandedLayout.h"
 #include "game/frontend/LevelSelectionScript.h"
 #include "game/frontend/MainMenuHandler.h"
 #include "game/frontend/RateUsDialogHandler.h"
@@ -21,6 +22,7 @@ void registerFrontEndTypes() {
     engine::registerType<RobotSelectionHandler>("RobotSelectionHandler");
     engine::registerType<HouseAdOverlay>("HouseAdOverlay");
     engine::registerType<Turntable>("Turntable");
+    engine::registerType<LeftHandedLayout>("LeftHandedLayout");
     engine::registerType<TutorialHandler>("TutorialHandler");
     engine::registerType<TutorialWalkPoint>("TutorialWalkPoint");
 }

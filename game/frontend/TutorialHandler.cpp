@@ -65,18 +65,19 @@ void TutorialHandler::start() {
 }
 
 engine::Routine TutorialHandler::fadeTransition(Fade use) {
-    auto* fade = blackImage.get();
     // Content with no fade step would never reach black; such a fade cuts instead.
     float step = fadeAmount > 0 ? fadeAmount : 1.0f;
-    auto alpha = [fade] { return fade ? fade->color.a : 1.0f; };
-    auto setAlpha = [fade](float a) {
-        if (fade) fade->color.a = a;
+    float alpha = 0;
+    // The image is looked up at every step: it may go while the fade waits.
+    auto apply = [this, &alpha] {
+        if (auto* fade = blackImage.get()) fade->color.a = alpha;
     };
-    if (fade) fade->gameObject().setActive(true);
-    setAlpha(0);
+    if (auto* fade = blackImage.get()) fade->gameObject().setActive(true);
+    apply();
     co_await engine::wait(0.5);
-    while (alpha() < 1) {
-        setAlpha(std::min(1.0f, alpha() + step));
+    while (alpha < 1) {
+        alpha = std::min(1.0f, alpha + step);
+        apply();
         co_await engine::wait(fadeDelay);
     }
     co_await engine::wait(0.5);
@@ -90,11 +91,12 @@ engine::Routine TutorialHandler::fadeTransition(Fade use) {
         stopAnimation(FlyButton);
     }
     co_await engine::wait(0.5);
-    while (alpha() >= 0.01f) {
-        setAlpha(std::max(0.0f, alpha() - step));
+    while (alpha >= 0.01f) {
+        alpha = std::max(0.0f, alpha - step);
+        apply();
         co_await engine::wait(fadeDelay);
     }
-    if (fade) fade->gameObject().setActive(false);
+    if (auto* fade = blackImage.get()) fade->gameObject().setActive(false);
     switch (use) {
         case Fade::StartTutorial:
             show(tutorialHeading, true);

@@ -107,6 +107,8 @@ write("GamePlay", [
         "Environment": "/Environment", "character": "/character", "npcManager": "/npcManager",
         "mainCam": "/mainCam", "dailyAwardDialogue": "/DailyAward"}]},
     {"name": "DataMaster", "components": [{"type": "DataMaster"}]},
+    # The player's left-handed layout mirrors the HUD before it first shows.
+    {"name": "HudLayout", "components": [{"type": "LeftHandedLayout", "target": "/gpUiManager"}]},
     {"prefab": "SoundManager"},
     # The front-end screens: tools/content/make_frontend.py.
     {"prefab": "MainMenu", "active": False},

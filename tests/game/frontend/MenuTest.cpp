@@ -3,6 +3,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/services/Config.h"
 #include "game/flow/Utils.h"
+#include "engine/ui/UiRect.h"
+#include "game/frontend/LeftHandedLayout.h"
 #include "game/frontend/MainMenuHandler.h"
 #include "game/frontend/PlayerSettings.h"
 #include "game/frontend/RateUsDialogHandler.h"
@@ -171,6 +173,54 @@ TEST_F(Menu, StoredSettingsReadWithinTheirRanges) {
     for (auto [stored, expected] : caps) {
         store().setInt("frameCap", stored);
         EXPECT_EQ(PlayerSettings::frameCap(), expected) << stored;
+    }
+}
+
+TEST_F(Menu, TheLeftHandedLayoutMirrorsTheHudLeftToRight) {
+    struct Case {
+        const char* name;
+        engine::Vec2 anchorMin, anchorMax, pivot, offset;
+        engine::Vec2 wantMin, wantMax, wantPivot, wantOffset;
+    };
+    const Case cases[] = {
+        {"stick at the bottom left", {0, 1}, {0, 1}, {0.5f, 0.5f}, {150, -150}, {1, 1}, {1, 1}, {0.5f, 0.5f}, {-150, -150}},
+        {"button at the bottom right", {1, 1}, {1, 1}, {0.5f, 0.5f}, {-120, -120}, {0, 1}, {0, 1}, {0.5f, 0.5f}, {120, -120}},
+        {"bar anchored left, pivot left", {0, 0}, {0, 0}, {0, 0.5f}, {20, 30}, {1, 0}, {1, 0}, {1, 0.5f}, {-20, 30}},
+        {"strip stretched over the left third", {0, 0}, {0.33f, 1}, {0.5f, 0.5f}, {0, 0}, {0.67f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}},
+        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}},
+    };
+    for (bool leftHanded : {false, true}) {
+        store().setInt("leftHanded", leftHanded ? 1 : 0);
+        auto* hud = engine::GameObject::create("Hud");
+        std::vector<engine::UiRect*> rects;
+        for (const auto& c : cases) {
+            auto* o = engine::GameObject::create(c.name, &hud->transform());
+            auto* r = o->addComponent<engine::UiRect>();
+            r->anchorMin = c.anchorMin, r->anchorMax = c.anchorMax, r->pivot = c.pivot, r->offset = c.offset;
+            auto* inner = engine::GameObject::create("Label", &o->transform())->addComponent<engine::UiRect>();
+            inner->offset = {5, 0};
+            rects.push_back(r);
+        }
+        auto* layout = engine::GameObject::create("Layout");
+        layout->setActive(false);
+        layout->addComponent<LeftHandedLayout>()->target = hud;
+        layout->setActive(true);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const auto& c = cases[i];
+            SCOPED_TRACE(std::string(c.name) + (leftHanded ? ", left-handed" : ", right-handed"));
+            auto* r = rects[i];
+            EXPECT_FLOAT_EQ(r->anchorMin.x, leftHanded ? c.wantMin.x : c.anchorMin.x);
+            EXPECT_FLOAT_EQ(r->anchorMax.x, leftHanded ? c.wantMax.x : c.anchorMax.x);
+            EXPECT_FLOAT_EQ(r->anchorMin.y, c.anchorMin.y) << "up and down stay";
+            EXPECT_FLOAT_EQ(r->pivot.x, leftHanded ? c.wantPivot.x : c.pivot.x);
+            EXPECT_FLOAT_EQ(r->offset.x, leftHanded ? c.wantOffset.x : c.offset.x);
+            EXPECT_FLOAT_EQ(r->offset.y, c.offset.y);
+            auto* inner = r->gameObject().children()[0]->getComponent<engine::UiRect>();
+            EXPECT_FLOAT_EQ(inner->offset.x, 5) << "inside a control the layout stays";
+        }
+        engine::Destroy(hud);
+        engine::Destroy(layout);
+        h.step();
     }
 }
 
