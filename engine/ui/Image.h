@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/DescribeFwd.h"
 #include "engine/ui/UiBitmap.h"
 #include "engine/ui/UiGraphic.h"
 
@@ -15,11 +16,7 @@ namespace engine {
 enum class FillMethod { None, Horizontal, Vertical, Radial };
 
 template <>
-struct Codec<FillMethod> : PlainCopy<FillMethod> {
-    static constexpr const char* name = "fill method";
-    static bool load(FillMethod& v, const nlohmann::json& j, LoadContext& c);
-    static nlohmann::json save(const FillMethod& v);
-};
+struct Codec<FillMethod>;  // content form: in the .cpp, the only place that reads it
 
 class Image : public UiGraphic {
   public:
