@@ -1,7 +1,10 @@
 #pragma once
 // The player's settings beyond the two volumes, one stored key each, read with their defaults
 // and clamped to their ranges (a damaged store never yields a setting the game cannot use).
-// apply() hands those the engine serves to it; the HUD and look controls read the rest.
+// apply() (at start-up and on each change) hands the engine what it serves (shadows, frame cap);
+// the left-handed layout mirrors
+// the HUD when the main scene loads; render scale and the look settings are kept for the renderer
+// and the look controls, which do not read them yet.
 
 #include <string_view>
 
