@@ -168,6 +168,8 @@ engine::Routine TutorialHandler::PointerToFlyHandler() {
 
 void TutorialHandler::FinalPointReached() {
     StartedFlying = false;
+    // The flight hint leaves its look hint up; it would stay over the landing and the end dialog.
+    for (auto& t : touchDetails) show(t, false);
     show(mapData, false);
     show(secondPosition, false);
     show(tutorialHeading, false);

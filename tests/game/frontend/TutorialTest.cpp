@@ -97,8 +97,10 @@ TEST_F(Tutorial, TheFlyButtonStartsOneFlightHintAndTheLandingEndsTheLessonOnce) 
     EXPECT_EQ(joystickTakenAway, 1);
     lesson->FlyButtonClicked();
     EXPECT_EQ(text->text, "text5") << "the fly button does nothing during the flight";
+    EXPECT_TRUE(lesson->touchDetails[0]->activeSelf()) << "the flight hint's look hint";
     lesson->FinalPointReached();
     EXPECT_EQ(text->text, "text6");
+    EXPECT_FALSE(lesson->touchDetails[0]->activeSelf()) << "no hint left over the landing";
     EXPECT_TRUE(fly->activeSelf());
     lesson->FlyButtonClicked();  // landing
     lesson->FlyButtonClicked();
