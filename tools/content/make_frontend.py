@@ -403,7 +403,7 @@ def tutorial():
         image("PointerToFly", "#00000000", size=(220, 70), anchor=(1, 1), offset=(-420, -200), active=False,
               pid="pointer", raycast=False, children=[label("Label", "FLY  >>", size=(220, 60), font_size=40, bold=True,
                                                             color="#ffcf5a")]),
-        image("MapData", "#0b1626c0", size=(420, 60), anchor=(0, 0), offset=(240, 60), active=False, pid="mapdata",
+        image("MapData", "#0b1626c0", size=(420, 50), anchor=(0.5, 0), offset=(0, 235), active=False, pid="mapdata",
               raycast=False, children=[label("Label", "Beacon: straight ahead, north", size=(400, 50), font_size=26,
                                              color="#ffcf5a")]),
         button("TutorialFlyButton", "FLY", "#1c7ed6e0",
