@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 #include "engine/core/Behaviour.h"
@@ -74,8 +75,10 @@ struct QueryFilter {
     const PhysicsWorld* world;
     LayerMask mask;
     QueryTriggers triggers;
+    const Collider* ignore = nullptr;  // with the body it belongs to
     bool accepts(const btBroadphaseProxy* p) const {
-        return world->queryAccepts(static_cast<const btCollisionObject*>(p->m_clientObject), mask, triggers);
+        return world->queryAccepts(static_cast<const btCollisionObject*>(p->m_clientObject), mask, triggers,
+                                   ignore);
     }
 };
 
@@ -378,6 +381,7 @@ void PhysicsWorld::attach(Collider& c) {
     obj->setUserPointer(&c);
     obj->setUserIndex(kTagCollider);
     obj->setWorldTransform(colliderPose(c));
+    obj->setFriction(std::max(c.friction_, 0.0f));
     bool isStatic = !rb && !c.moved_;
     int flags = isStatic ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
     if (c.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -587,6 +591,9 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb, bool reshapeParts) {
         own = std::move(compound);
     }
     body->setCollisionShape(shape);
+    float friction = rb.parts_.empty() ? 0.5f : std::numeric_limits<float>::max();
+    for (Collider* p : rb.parts_) friction = std::min(friction, std::max(p->friction_, 0.0f));
+    body->setFriction(friction);
     rb.ownShape_ = std::move(own);
     rb.localCenterOfMass_ = com;
     applyConfig(rb);
@@ -662,9 +669,11 @@ bool PhysicsWorld::allowPair(const btCollisionObject* a, const btCollisionObject
     return false;
 }
 
-bool PhysicsWorld::queryAccepts(const btCollisionObject* o, LayerMask mask, QueryTriggers triggers) const {
+bool PhysicsWorld::queryAccepts(const btCollisionObject* o, LayerMask mask, QueryTriggers triggers,
+                                const Collider* ignore) const {
     Side s = sideOf(o);
     if (s.inert || !mask.contains(s.layer)) return false;
+    if (ignore && (s.collider == ignore || (ignore->body_ && s.body == ignore->body_))) return false;
     return !(s.collider && s.collider->isTrigger_ && triggers == QueryTriggers::Ignore);
 }
 
@@ -713,12 +722,17 @@ bool PhysicsWorld::isIgnoringLayerCollision(int la, int lb) const {
 
 void PhysicsWorld::fixedStep(float dt) {
     if (!(dt > 0)) return;
+    auto begin = std::chrono::steady_clock::now();
     syncIn();
     preStep(dt);
     bt_->world.stepSimulation(dt, 0, dt);  // no sub-steps: exactly one step of dt
     writeBack();
     harvest();
+    auto delivery = std::chrono::steady_clock::now();
     dispatch();
+    auto end = std::chrono::steady_clock::now();
+    lastDelivery_ = std::chrono::duration<double>(end - delivery).count();
+    lastStep_ = std::chrono::duration<double>(end - begin).count();
 }
 
 void PhysicsWorld::syncTransforms() {
@@ -1071,6 +1085,101 @@ bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float m
     if (!r.collider) return false;
     if (hit) *hit = r;
     return true;
+}
+
+namespace {
+// Nearest hit of a shape sweep, leaving out surfaces the shape moves away from: a character
+// resting against a wall (or already overlapping a neighbour) may still leave it.
+struct MoveCollector : btCollisionWorld::ClosestConvexResultCallback {
+    MoveCollector(QueryFilter f, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), filter(f), direction((to - from).normalized()) {}
+    QueryFilter filter;
+    btVector3 direction;
+    int child = -1;
+    bool needsCollision(btBroadphaseProxy* p) const override { return filter.accepts(p); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(direction) >= 0) return m_closestHitFraction;
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        m_closestHitFraction = r.m_hitFraction;
+        m_hitCollisionObject = r.m_hitCollisionObject;
+        m_hitNormalWorld = n.normalized();
+        m_hitPointWorld = r.m_hitPointLocal;
+        return r.m_hitFraction;
+    }
+};
+}  // namespace
+
+bool PhysicsWorld::colliderCast(const Collider& c, Vec3 direction, float maxDistance, RaycastHit* hit,
+                                LayerMask mask, QueryTriggers triggers) {
+    if (c.world_ != this || !c.shape_ || !c.shape_->isConvex()) return false;
+    if (!castRange(direction, maxDistance, kCastLimit)) return false;
+    auto* shape = static_cast<const btConvexShape*>(c.shape_.get());
+    btTransform from = colliderPose(c);
+    btTransform to(from.getBasis(), from.getOrigin() + toBt(direction * maxDistance));
+    QueryFilter filter{this, mask, triggers, &c};
+    MoveCollector cb(filter, from.getOrigin(), to.getOrigin());
+    bt_->world.convexSweepTest(shape, from, to, cb);
+    if (!cb.hasHit()) return false;
+    RaycastHit r = makeHit(cb.m_hitCollisionObject, cb.child, fromBt(cb.m_hitPointWorld),
+                           fromBt(cb.m_hitNormalWorld), cb.m_closestHitFraction * maxDistance, cb.child);
+    if (!r.collider) return false;
+    if (hit) *hit = r;
+    return true;
+}
+
+Vec3 PhysicsWorld::sweepAndSlide(const Collider& c, Vec3 motion, LayerMask mask, int maxSlides, float skin) {
+    if (c.world_ != this || !c.shape_ || !c.shape_->isConvex()) return motion;
+    auto* shape = static_cast<const btConvexShape*>(c.shape_.get());
+    QueryFilter filter{this, mask, QueryTriggers::Ignore, &c};
+    btTransform pose = colliderPose(c);
+    btVector3 start = pose.getOrigin();
+    btVector3 left = toBt(motion);
+    skin = std::max(skin, 0.0f);
+    for (int sweep = 0; sweep <= std::max(maxSlides, 0); ++sweep) {
+        float len = left.length();
+        if (!(len > 1e-6f)) break;
+        btVector3 dir = left / len;
+        btTransform to(pose.getBasis(), pose.getOrigin() + dir * (len + skin));
+        MoveCollector cb(filter, pose.getOrigin(), to.getOrigin());
+        bt_->world.convexSweepTest(shape, pose, to, cb);
+        if (!cb.hasHit()) {
+            pose.getOrigin() += left;
+            break;
+        }
+        float travel = std::max(cb.m_closestHitFraction * (len + skin) - skin, 0.0f);
+        travel = std::min(travel, len);
+        pose.getOrigin() += dir * travel;
+        left = dir * (len - travel);
+        const btVector3& n = cb.m_hitNormalWorld;
+        left -= n * left.dot(n);  // the normal faces the mover, so this only takes away the push into it
+    }
+    return fromBt(pose.getOrigin() - start);
+}
+
+void PhysicsWorld::syncObject(GameObject& o) {
+    Transform& t = o.transform();
+    for (auto& comp : o.components()) {
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->world_ == this) {
+            btRigidBody* body = rb->body_.get();
+            btTransform pose(toBt(t.rotation()), toBt(t.transformPoint(rb->localCenterOfMass_)));
+            if (rb->isKinematic_)
+                body->setWorldTransform(pose);
+            else
+                body->setCenterOfMassTransform(pose);
+            if (body->getBroadphaseHandle()) bt_->world.updateSingleAabb(body);
+            for (Collider* c : rb->attached_)
+                if (c->object_ && c->object_->getBroadphaseHandle()) {
+                    c->object_->setWorldTransform(colliderPose(*c));
+                    bt_->world.updateSingleAabb(c->object_.get());
+                }
+        } else if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->world_ == this && c->object_ && !c->body_) {
+            c->object_->setWorldTransform(colliderPose(*c));
+            if (c->object_->getBroadphaseHandle()) bt_->world.updateSingleAabb(c->object_.get());
+        }
+    }
 }
 
 }  // namespace engine

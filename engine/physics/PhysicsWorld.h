@@ -67,6 +67,25 @@ class PhysicsWorld : public System {
     std::vector<RaycastHit> sphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,
                                           LayerMask mask, QueryTriggers triggers);
 
+    // Sweeps the collider's own shape (sphere, box or capsule) from where it is, as the world last
+    // saw it. The collider's own body and the colliders riding with it are never hit, nor are
+    // surfaces the shape is already moving away from.
+    bool colliderCast(const Collider& c, Vec3 direction, float maxDistance, RaycastHit* hit, LayerMask mask,
+                      QueryTriggers triggers = QueryTriggers::Ignore);
+    // The kinematic move of a character: the collider is swept along `motion`, stops `skin` short
+    // of what it meets and slides the rest of the way along that surface, up to `maxSlides`
+    // times. Returns the motion that can be made; nothing is moved (set the transform, then
+    // syncObject so that later sweeps in the same step see it).
+    Vec3 sweepAndSlide(const Collider& c, Vec3 motion, LayerMask mask, int maxSlides = 4, float skin = 0.01f);
+    // Takes in the moved transform of one object's body and colliders now, for queries made
+    // before the next step.
+    void syncObject(GameObject& o);
+
+    // Real time of the last step, in seconds: all of it, and the part spent telling behaviours
+    // about contacts.
+    double lastStepSeconds() const { return lastStep_; }
+    double lastDeliverySeconds() const { return lastDelivery_; }
+
     size_t bodyCount() const { return bodies_.size(); }
     size_t triggerPairCount() const { return triggers_.size(); }
 
@@ -109,7 +128,8 @@ class PhysicsWorld : public System {
     friend struct QueryFilter;
 
     bool allowPair(const btCollisionObject* a, const btCollisionObject* b) const;
-    bool queryAccepts(const btCollisionObject* o, LayerMask mask, QueryTriggers triggers) const;
+    bool queryAccepts(const btCollisionObject* o, LayerMask mask, QueryTriggers triggers,
+                      const Collider* ignore = nullptr) const;
     Side sideOf(const btCollisionObject* o) const;
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
     RaycastHit makeHit(const btCollisionObject* o, int childIndex, Vec3 point, Vec3 normal, float distance,
@@ -146,6 +166,8 @@ class PhysicsWorld : public System {
     std::unordered_map<uint64_t, TriggerPair> triggers_;
     std::unordered_map<uint64_t, ContactPair> contacts_;
     uint64_t step_ = 0;
+    double lastStep_ = 0;
+    double lastDelivery_ = 0;
     std::vector<Transform*> synced_;  // scratch: transforms whose change was taken in
 };
 
