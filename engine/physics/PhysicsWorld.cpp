@@ -66,6 +66,8 @@ void keepNearestPerCollider(std::vector<RaycastHit>& hits) {
 struct PairFilter : btOverlapFilterCallback {
     const PhysicsWorld* world = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        // The layer bits on the proxies turn most pairs away without looking at the colliders.
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask)) return false;
         return world->allowPair(static_cast<const btCollisionObject*>(a->m_clientObject),
                                 static_cast<const btCollisionObject*>(b->m_clientObject));
     }
@@ -77,6 +79,7 @@ struct QueryFilter {
     QueryTriggers triggers;
     const Collider* ignore = nullptr;  // with the body it belongs to
     bool accepts(const btBroadphaseProxy* p) const {
+        if (!(static_cast<uint32_t>(p->m_collisionFilterGroup) & mask.bits)) return false;
         return world->queryAccepts(static_cast<const btCollisionObject*>(p->m_clientObject), mask, triggers,
                                    ignore);
     }
@@ -388,6 +391,7 @@ void PhysicsWorld::attach(Collider& c) {
     obj->setCollisionFlags(flags);
     obj->forceActivationState(isStatic ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     bt_->world.addCollisionObject(obj.get());
+    tagProxy(obj.get());
     c.object_ = std::move(obj);
     c.slot_ = static_cast<int>(standalone_.size());
     standalone_.push_back(&c);
@@ -523,6 +527,7 @@ void PhysicsWorld::configure(Rigidbody& rb) {
     applyConfig(rb);
     if (inWorld) {
         bt_->world.addRigidBody(body);
+        tagProxy(body);
         body->forceActivationState(rb.isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         body->activate(true);
     }
@@ -600,6 +605,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb, bool reshapeParts) {
     const Transform& t = rb.transform();
     body->setCenterOfMassTransform(btTransform(toBt(t.rotation()), toBt(t.transformPoint(com))));
     bt_->world.addRigidBody(body);
+    tagProxy(body);
     body->forceActivationState(rb.isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     body->activate(true);
     wakeAround(body);
@@ -608,7 +614,16 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb, bool reshapeParts) {
 void PhysicsWorld::refresh(btCollisionObject* o) {
     if (!o || !o->getBroadphaseHandle()) return;
     bt_->world.refreshBroadphaseProxy(o);
+    tagProxy(o);
     wakeAround(o);
+}
+
+void PhysicsWorld::tagProxy(btCollisionObject* o) {
+    btBroadphaseProxy* p = o->getBroadphaseHandle();
+    if (!p) return;
+    int layer = sideOf(o).layer;
+    p->m_collisionFilterGroup = static_cast<int>(1u << layer);
+    p->m_collisionFilterMask = static_cast<int>(~layerIgnore_[layer]);
 }
 
 void PhysicsWorld::wakeAround(const btCollisionObject* o) {
@@ -758,6 +773,7 @@ void PhysicsWorld::syncIn() {
                     o->setCollisionShape(shape.get());
                     c->shape_ = std::move(shape);
                     bt_->world.addCollisionObject(o);
+                    tagProxy(o);
                 }
             }
             o->setWorldTransform(colliderPose(*c));
@@ -1091,12 +1107,10 @@ namespace {
 // Nearest hit of a shape sweep, leaving out surfaces the shape moves away from: a character
 // resting against a wall (or already overlapping a neighbour) may still leave it.
 struct MoveCollector : btCollisionWorld::ClosestConvexResultCallback {
-    MoveCollector(QueryFilter f, const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), filter(f), direction((to - from).normalized()) {}
-    QueryFilter filter;
+    MoveCollector(const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), direction((to - from).normalized()) {}
     btVector3 direction;
     int child = -1;
-    bool needsCollision(btBroadphaseProxy* p) const override { return filter.accepts(p); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace
                           ? r.m_hitNormalLocal
@@ -1110,53 +1124,211 @@ struct MoveCollector : btCollisionWorld::ClosestConvexResultCallback {
         return r.m_hitFraction;
     }
 };
+
+// A sphere or capsule: a core segment of `halfHeight` either side of the centre along axis `up`
+// of `basis`, grown by `radius`.
+struct Rounded {
+    btTransform frame;
+    int up = 1;
+    float halfHeight = 0;
+    float radius = 0;
+    btVector3 axis() const { return frame.getBasis().getColumn(up); }
+};
+
+bool roundedOf(const btCollisionShape* shape, const btTransform& x, Rounded& out) {
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        out = {x, 1, 0, static_cast<const btSphereShape*>(shape)->getRadius()};
+        return true;
+    }
+    if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        auto* c = static_cast<const btCapsuleShape*>(shape);
+        out = {x, c->getUpAxis(), c->getHalfHeight(), c->getRadius()};
+        return true;
+    }
+    return false;
+}
+
+// Sweeping a rounded shape is a ray from its centre against the other shape grown by it; that
+// has a closed form when the growth stays a sphere, capsule or rounded box, which covers the
+// usual character against characters, props and walls. Other pairs go to Bullet's convex cast.
+struct ShapeSweep : btBroadphaseAabbCallback {
+    QueryFilter filter;
+    const btConvexShape* shape;
+    btTransform from;
+    btVector3 dir;  // unit
+    float length;
+    Rounded mover;  // before `rounded`, which fills it in
+    bool rounded;
+    float best;
+    const btCollisionObject* object = nullptr;
+    int child = -1;
+    btVector3 normal{0, 0, 0};
+
+    ShapeSweep(QueryFilter f, const btConvexShape* s, const btTransform& x, const btVector3& d, float len)
+        : filter(f), shape(s), from(x), dir(d), length(len), rounded(roundedOf(s, x, mover)), best(len) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!filter.accepts(proxy)) return true;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* s = o->getCollisionShape();
+        const btTransform& x = o->getWorldTransform();
+        if (s->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* compound = static_cast<const btCompoundShape*>(s);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                test(o, compound->getChildShape(i), x * compound->getChildTransform(i), i);
+        } else {
+            test(o, s, x, -1);
+        }
+        return true;
+    }
+
+    void keep(const btCollisionObject* o, int index, float t, const btVector3& n) {
+        if (t >= best || n.dot(dir) >= 0) return;
+        best = t;
+        object = o;
+        child = index;
+        normal = n;
+    }
+
+    void test(const btCollisionObject* o, const btCollisionShape* s, const btTransform& x, int index) {
+        float t;
+        btVector3 n;
+        Rounded other;
+        if (rounded && roundedOf(s, x, other)) {
+            // Parallel cores (or a sphere on either side) add up to one capsule, placed on the
+            // other shape in the frame of whichever has a core.
+            bool parallel = other.halfHeight == 0 || mover.halfHeight == 0 ||
+                            std::fabs(std::fabs(other.axis().dot(mover.axis())) - 1) < 1e-5f;
+            if (parallel) {
+                btTransform frame(other.halfHeight > 0 ? other.frame.getBasis() : mover.frame.getBasis(),
+                                  other.frame.getOrigin());
+                int up = other.halfHeight > 0 ? other.up : mover.up;
+                btVector3 f = frame.invXform(from.getOrigin());
+                btVector3 d = frame.getBasis().transpose() * dir;
+                if (rayCapsule(f, d, other.radius + mover.radius, other.halfHeight + mover.halfHeight, up, best, t, n))
+                    keep(o, index, t, frame.getBasis() * n);
+                return;
+            }
+        }
+        if (rounded && s->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btVector3 h = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
+            btVector3 f = x.invXform(from.getOrigin());
+            btVector3 d = x.getBasis().transpose() * dir;
+            btVector3 core = x.getBasis().transpose() * mover.axis();
+            int along = -1;
+            for (int i = 0; i < 3; ++i)
+                if (std::fabs(core[i]) >= 1 - 1e-5f) along = i;
+            if (mover.halfHeight == 0 || along >= 0) {
+                if (mover.halfHeight > 0) h[along] += mover.halfHeight;
+                if (rayRoundedBox(f, d, h, mover.radius, best, t, n)) keep(o, index, t, x.getBasis() * n);
+                return;
+            }
+        }
+        btTransform to(from.getBasis(), from.getOrigin() + dir * length);
+        MoveCollector cb(from.getOrigin(), to.getOrigin());
+        btCollisionWorld::objectQuerySingle(shape, from, to, const_cast<btCollisionObject*>(o), s, x, cb, 0);
+        if (cb.hasHit()) keep(o, index, cb.m_closestHitFraction * length, cb.m_hitNormalWorld);
+    }
+
+    // A box of half size `h` rounded by `r`: three slabs and twelve edge capsules (whose caps are
+    // the corners). A ray starting inside does not hit it.
+    static bool rayRoundedBox(const btVector3& f, const btVector3& d, const btVector3& h, float r, float maxT,
+                              float& t, btVector3& n) {
+        btVector3 outer = h + btVector3(r, r, r);
+        for (int i = 0; i < 3; ++i)
+            if (std::fabs(f[i]) > outer[i]) goto outside;
+        {
+            // Inside the outer box: inside the rounded one unless in a corner or edge pocket.
+            btVector3 q(std::max(std::fabs(f[0]) - h[0], 0.0f), std::max(std::fabs(f[1]) - h[1], 0.0f),
+                        std::max(std::fabs(f[2]) - h[2], 0.0f));
+            if (q.length2() <= r * r) return false;
+        }
+    outside:
+        bool hit = false;
+        float best = maxT;
+        for (int i = 0; i < 3; ++i) {
+            btVector3 slab = h;
+            slab[i] += r;
+            float ts;
+            btVector3 ns;
+            if (rayBox(f, d, slab, best, ts, ns) && ts <= best) {
+                best = ts;
+                n = ns;
+                hit = true;
+            }
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            int a = (axis + 1) % 3, b = (axis + 2) % 3;
+            for (int sa = -1; sa <= 1; sa += 2)
+                for (int sb = -1; sb <= 1; sb += 2) {
+                    btVector3 c(0, 0, 0);
+                    c[a] = sa * h[a];
+                    c[b] = sb * h[b];
+                    float tc;
+                    btVector3 nc;
+                    if (rayCapsule(f - c, d, r, h[axis], axis, best, tc, nc) && tc <= best) {
+                        best = tc;
+                        n = nc;
+                        hit = true;
+                    }
+                }
+        }
+        t = best;
+        return hit;
+    }
+};
 }  // namespace
 
-bool PhysicsWorld::colliderCast(const Collider& c, Vec3 direction, float maxDistance, RaycastHit* hit,
-                                LayerMask mask, QueryTriggers triggers) {
-    if (c.world_ != this || !c.shape_ || !c.shape_->isConvex()) return false;
-    if (!castRange(direction, maxDistance, kCastLimit)) return false;
+bool PhysicsWorld::sweepShape(const Collider& c, const btTransform& from, Vec3 direction, float distance,
+                              LayerMask mask, QueryTriggers triggers, RaycastHit* hit) const {
     auto* shape = static_cast<const btConvexShape*>(c.shape_.get());
-    btTransform from = colliderPose(c);
-    btTransform to(from.getBasis(), from.getOrigin() + toBt(direction * maxDistance));
-    QueryFilter filter{this, mask, triggers, &c};
-    MoveCollector cb(filter, from.getOrigin(), to.getOrigin());
-    bt_->world.convexSweepTest(shape, from, to, cb);
-    if (!cb.hasHit()) return false;
-    RaycastHit r = makeHit(cb.m_hitCollisionObject, cb.child, fromBt(cb.m_hitPointWorld),
-                           fromBt(cb.m_hitNormalWorld), cb.m_closestHitFraction * maxDistance, cb.child);
+    btVector3 dir = toBt(direction);
+    btTransform to(from.getBasis(), from.getOrigin() + dir * distance);
+    btVector3 lo, hi, lo2, hi2;
+    shape->getAabb(from, lo, hi);
+    shape->getAabb(to, lo2, hi2);
+    lo.setMin(lo2);
+    hi.setMax(hi2);
+    ShapeSweep sweep({this, mask, triggers, &c}, shape, from, dir, distance);
+    bt_->broadphase.aabbTest(lo, hi, sweep);
+    if (!sweep.object) return false;
+    RaycastHit r = makeHit(sweep.object, sweep.child, fromBt(from.getOrigin() + dir * sweep.best),
+                           fromBt(sweep.normal), sweep.best, sweep.child);
     if (!r.collider) return false;
     if (hit) *hit = r;
     return true;
 }
 
+bool PhysicsWorld::colliderCast(const Collider& c, Vec3 direction, float maxDistance, RaycastHit* hit,
+                                LayerMask mask, QueryTriggers triggers) {
+    if (c.world_ != this || !c.shape_ || !c.shape_->isConvex()) return false;
+    if (!castRange(direction, maxDistance, kCastLimit)) return false;
+    return sweepShape(c, colliderPose(c), direction, maxDistance, mask, triggers, hit);
+}
+
 Vec3 PhysicsWorld::sweepAndSlide(const Collider& c, Vec3 motion, LayerMask mask, int maxSlides, float skin) {
     if (c.world_ != this || !c.shape_ || !c.shape_->isConvex()) return motion;
-    auto* shape = static_cast<const btConvexShape*>(c.shape_.get());
-    QueryFilter filter{this, mask, QueryTriggers::Ignore, &c};
     btTransform pose = colliderPose(c);
-    btVector3 start = pose.getOrigin();
-    btVector3 left = toBt(motion);
+    Vec3 start = fromBt(pose.getOrigin());
+    Vec3 at = start;
+    Vec3 left = motion;
     skin = std::max(skin, 0.0f);
     for (int sweep = 0; sweep <= std::max(maxSlides, 0); ++sweep) {
         float len = left.length();
         if (!(len > 1e-6f)) break;
-        btVector3 dir = left / len;
-        btTransform to(pose.getBasis(), pose.getOrigin() + dir * (len + skin));
-        MoveCollector cb(filter, pose.getOrigin(), to.getOrigin());
-        bt_->world.convexSweepTest(shape, pose, to, cb);
-        if (!cb.hasHit()) {
-            pose.getOrigin() += left;
+        Vec3 dir = left / len;
+        pose.setOrigin(toBt(at));
+        RaycastHit hit;
+        if (!sweepShape(c, pose, dir, len + skin, mask, QueryTriggers::Ignore, &hit)) {
+            at += left;
             break;
         }
-        float travel = std::max(cb.m_closestHitFraction * (len + skin) - skin, 0.0f);
-        travel = std::min(travel, len);
-        pose.getOrigin() += dir * travel;
+        float travel = std::clamp(hit.distance - skin, 0.0f, len);
+        at += dir * travel;
         left = dir * (len - travel);
-        const btVector3& n = cb.m_hitNormalWorld;
-        left -= n * left.dot(n);  // the normal faces the mover, so this only takes away the push into it
+        left -= hit.normal * dot(left, hit.normal);  // the normal faces the mover: only the push into it goes
     }
-    return fromBt(pose.getOrigin() - start);
+    return at - start;
 }
 
 void PhysicsWorld::syncObject(GameObject& o) {

@@ -25,6 +25,7 @@
 #include "engine/physics/RaycastHit.h"
 
 class btCollisionObject;
+class btTransform;
 
 namespace engine {
 
@@ -131,6 +132,8 @@ class PhysicsWorld : public System {
     bool queryAccepts(const btCollisionObject* o, LayerMask mask, QueryTriggers triggers,
                       const Collider* ignore = nullptr) const;
     Side sideOf(const btCollisionObject* o) const;
+    bool sweepShape(const Collider& c, const btTransform& from, Vec3 direction, float distance, LayerMask mask,
+                    QueryTriggers triggers, RaycastHit* hit) const;
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
     RaycastHit makeHit(const btCollisionObject* o, int childIndex, Vec3 point, Vec3 normal, float distance,
                        int triangle) const;
@@ -144,6 +147,7 @@ class PhysicsWorld : public System {
     void applyConfig(Rigidbody& rb);
     void reattachUnder(GameObject& root);
     void refresh(btCollisionObject* o);
+    void tagProxy(btCollisionObject* o);  // the layer bits the broadphase filters on first
     void wakeAround(const btCollisionObject* o);
     void promote(Collider& c);
 

@@ -1,23 +1,10 @@
-// The engine-neutral busy level: a robot circling a square, N enemies chasing it through 200
-// buildings, trigger zones on its path and projectiles fired into the crowd. Every frame is one
-// 20 ms physics step run through the engine's own frame loop, made of the parts a level uses:
-// colliders and triggers, ground rays, the kinematic character sweep, rigid bodies, contact
-// events and destruction.
-//
-//   busy_level --layout FILE [--positions FILE]
-//
-// prints one JSON line of frame times, their split, memory and the event counters;
-// --positions also writes the final positions of the robot and the enemies, one per line.
-
-#include <sys/resource.h>
+#include "bench/busy_level/BusyLevel.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
-#include <iostream>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,15 +36,10 @@ constexpr int kShotLife = 150;
 
 enum Layer { kGround = 8, kBuildings, kRobot, kEnemies, kProjectiles, kZones };
 
-struct Counters {
-    long zoneEnter = 0, zoneExit = 0, attackEnter = 0, attackExit = 0;
-    long shotHits = 0, shotsThatHit = 0, shotsSpawned = 0, shotsFreed = 0;
-};
-
 // Shared by the level's behaviours: the step under way and whether its events count.
 struct Clocked {
     int step = 0;
-    Counters counters;
+    bench::BusyLevelResult counters;
     bool measuring() const { return step >= kWarmup && step < kWarmup + kMeasured; }
 };
 Clocked run;
@@ -271,109 +253,43 @@ Director* build(const nlohmann::json& layout) {
     return director;
 }
 
-double percentile(std::vector<double> sorted, double q) {
-    if (sorted.empty()) return 0;
-    size_t i = static_cast<size_t>(std::ceil(q * static_cast<double>(sorted.size()))) - 1;
-    return sorted[std::min(i, sorted.size() - 1)];
-}
-
-int usage(const char* why) {
-    std::cerr << "busy_level: " << why << "\nusage: busy_level --layout FILE [--positions FILE]\n";
-    return 2;
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    std::string layoutPath, positionsPath;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if ((a == "--layout" || a == "--positions") && i + 1 < argc)
-            (a == "--layout" ? layoutPath : positionsPath) = argv[++i];
-        else
-            return usage(("unknown option " + a).c_str());
-    }
-    if (layoutPath.empty()) return usage("--layout is required");
+namespace bench {
 
-    nlohmann::json layout;
-    try {
-        std::ifstream in(layoutPath);
-        if (!in) return usage(("cannot read " + layoutPath).c_str());
-        layout = nlohmann::json::parse(in);
-    } catch (const std::exception& e) {
-        std::cerr << "busy_level: " << layoutPath << " is not JSON: " << e.what() << "\n";
-        return 1;
-    }
-
+BusyLevelResult runBusyLevel(const nlohmann::json& layout) {
+    run = Clocked{};
     testing_support::Harness h;
     auto& world = engine::addPhysics(h.engine());
     engine::Time::setFixedDeltaTime(kStep);
     engine::Physics::setGravity({0, -9.8f, 0});
     setLayers();
 
-    Director* director = nullptr;
     auto buildStart = Clock::now();
+    Director* director = nullptr;
     try {
         director = build(layout);
-    } catch (const std::exception& e) {
-        std::cerr << "busy_level: bad layout " << layoutPath << ": " << e.what() << "\n";
-        return 1;
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(e.what());
     }
     double buildSeconds = seconds(buildStart, Clock::now());
 
-    std::vector<double> frame, logic, physics, events;
-    frame.reserve(kMeasured);
+    BusyLevelResult& r = run.counters;
+    r.frameSeconds.reserve(kMeasured);
     for (run.step = 0; run.step < kWarmup + kMeasured; ++run.step) {
         auto begin = Clock::now();
         h.engine().frame(kStep);
         double whole = seconds(begin, Clock::now());
         if (!run.measuring()) continue;
-        frame.push_back(whole);
-        logic.push_back(director->logicSeconds);
-        events.push_back(world.lastDeliverySeconds());
-        physics.push_back(world.lastStepSeconds() - world.lastDeliverySeconds());
+        r.frameSeconds.push_back(whole);
+        r.logicSeconds.push_back(director->logicSeconds);
+        r.eventSeconds.push_back(world.lastDeliverySeconds());
+        r.physicsSeconds.push_back(world.lastStepSeconds() - world.lastDeliverySeconds());
     }
-
-    if (!positionsPath.empty()) {
-        std::ofstream out(positionsPath);
-        auto put = [&](const GameObject* o) {
-            Vec3 p = o->transform().position();
-            char line[96];
-            std::snprintf(line, sizeof line, "%.6f %.6f %.6f\n", p.x, p.y, p.z);
-            out << line;
-        };
-        put(director->robot);
-        for (const Enemy& e : director->enemies) put(e.object);
-    }
-
-    auto mean = [](const std::vector<double>& v) {
-        double s = 0;
-        for (double x : v) s += x;
-        return v.empty() ? 0 : s / static_cast<double>(v.size());
-    };
-    std::vector<double> sorted = frame;
-    std::sort(sorted.begin(), sorted.end());
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    const Counters& c = run.counters;
-    nlohmann::ordered_json out;
-    out["frame_mean_ms"] = mean(frame) * 1e3;
-    out["frame_p50_ms"] = percentile(sorted, 0.5) * 1e3;
-    out["frame_p99_ms"] = percentile(sorted, 0.99) * 1e3;
-    out["frame_max_ms"] = sorted.empty() ? 0 : sorted.back() * 1e3;
-    out["logic_ms"] = mean(logic) * 1e3;
-    out["physics_ms"] = mean(physics) * 1e3;
-    out["events_ms"] = mean(events) * 1e3;
-    out["build_ms"] = buildSeconds * 1e3;
-    out["peak_rss_mb"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
-    out["zone_enter"] = c.zoneEnter;
-    out["zone_exit"] = c.zoneExit;
-    out["attack_enter"] = c.attackEnter;
-    out["attack_exit"] = c.attackExit;
-    out["shot_hits"] = c.shotHits;
-    out["shots_that_hit"] = c.shotsThatHit;
-    out["shots_spawned"] = c.shotsSpawned;
-    out["shots_freed"] = c.shotsFreed;
-    std::cout << out.dump() << std::endl;
-    return 0;
+    r.buildSeconds = buildSeconds;
+    r.finalPositions.push_back(director->robot->transform().position());
+    for (const Enemy& e : director->enemies) r.finalPositions.push_back(e.object->transform().position());
+    return std::move(r);
 }
+
+}  // namespace bench
