@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    engine.setCollectFrameStats(opt.stats);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     for (long frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "steelwarden: screenshot not saved: %s\n", error.c_str());
     engine.applicationQuit();
     if (opt.printTree) printTree(engine, stdout);
+    if (opt.stats) std::fputs(engine::FrameStats::describe(engine.frameStats().summary()).c_str(), stdout);
     engine::Store::closeGlobal();
 
     int status = 0;

@@ -56,6 +56,7 @@ public:
     const Pose& listener() const { return listenerPose_; }
 
     void beginFrame() override;
+    FramePart framePart() const override { return FramePart::Audio; }
     void lateFrame() override;
     void endFrame() override;
     int order() const override { return 900; }  // after animation has moved things

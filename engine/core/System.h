@@ -2,6 +2,8 @@
 // An engine service with per-frame work (input, physics, audio, rendering, downloads). The
 // engine calls these at fixed points of the frame; see Engine::frame.
 
+#include "engine/core/FrameStats.h"
+
 namespace engine {
 
 class GameObject;
@@ -16,6 +18,7 @@ public:
     virtual void endFrame() {}              // after destructions and any scene change
     virtual void sceneChanged() {}          // a new scene has just been installed
     virtual int order() const { return 0; } // lower runs first at each point
+    virtual FramePart framePart() const { return FramePart::Logic; }  // where frame statistics count its time
 };
 
 }  // namespace engine

@@ -36,6 +36,7 @@ public:
     static RenderSystem* current();  // the running engine's, or null
 
     void render() override;
+    FramePart framePart() const override { return FramePart::Rendering; }
     void sceneChanged() override;    // a new scene starts from the default lighting settings
     int order() const override { return kOrder; }
 

@@ -22,6 +22,7 @@ class UiSystem : public System {
   public:
     void beginFrame() override;
     void render() override;
+    FramePart framePart() const override { return FramePart::Rendering; }
     void sceneChanged() override { fingers_.clear(); }
     int order() const override { return -40; }  // after input; draws before the renderer flushes
 
