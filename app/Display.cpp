@@ -71,6 +71,7 @@ std::unique_ptr<Display> openDisplay(engine::Engine& engine, const Options& opti
     wo.width = options.width;
     wo.height = options.height;
     wo.fullscreen = options.fullscreen;
+    wo.gles = options.gles;
     auto window = engine::SdlWindow::open(wo, error);
     if (!window) return nullptr;
     engine::registerRenderTypes();

@@ -37,6 +37,7 @@ const char* usageText() {
            "  --seed N              seed the random source\n"
            "  --window WxH          window size (default 1280x720)\n"
            "  --fullscreen          fill the screen\n"
+           "  --gles                draw through an OpenGL ES 3.0 context (the phone's API)\n"
            "  --fps N               cap the frame rate\n"
            "  --screenshot FILE     save the last frame as PNG (with --frames)\n"
            "  --help, --version\n";
@@ -80,7 +81,8 @@ bool setNumber(const std::string& a, const char* v, Options& o, std::string& err
 
 const std::pair<const char*, bool Options::*> kFlags[] = {
     {"--headless", &Options::headless}, {"--print-tree", &Options::printTree}, {"--stats", &Options::stats}, {"--help", &Options::help},
-    {"-h", &Options::help},             {"--version", &Options::version},      {"--fullscreen", &Options::fullscreen}};
+    {"-h", &Options::help},             {"--version", &Options::version},      {"--fullscreen", &Options::fullscreen},
+    {"--gles", &Options::gles}};
 const std::pair<const char*, std::string Options::*> kTexts[] = {
     {"--scene", &Options::scene},   {"--data-dir", &Options::dataDir},      {"--content", &Options::contentDir},
     {"--script", &Options::script}, {"--screenshot", &Options::screenshot}};

@@ -20,6 +20,7 @@ struct Options {
     // Window mode.
     int width = 1280, height = 720;
     bool fullscreen = false;
+    bool gles = false;          // an OpenGL ES 3.0 context, the phone's API, instead of 3.3 core
     int fpsCap = 0;             // 0: vsync only
     std::string screenshot;     // write the last frame here (with --frames)
 };

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/GameTypes.h"
+#include "app/AppTypes.h"
 #include "engine/anim/AnimSystem.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/SceneManager.h"
@@ -19,7 +19,7 @@ namespace {
 void BM_GamePlayReload(benchmark::State& state) {
     testing_support::Harness h;
     auto& e = h.engine();
-    registerGameTypes();
+    registerAppTypes();
     e.addSystem<engine::NetSystem>();
     engine::addPhysics(e);
     engine::installAnim(e);

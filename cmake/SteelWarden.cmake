@@ -25,3 +25,11 @@ function(sw_test name)
   target_link_libraries(${name} PRIVATE sw_options sw_test_support ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} PROPERTIES LABELS ${A_LABEL} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# sw_test_on_gles(NAME LABEL label): the GL test executable NAME runs a second time on an OpenGL
+# ES 3.0 context (the phone's API), its cases named "gles.Suite.Case".
+function(sw_test_on_gles name)
+  cmake_parse_arguments(A "" "LABEL" "" ${ARGN})
+  gtest_discover_tests(${name} TEST_PREFIX "gles." PROPERTIES LABELS ${A_LABEL} ENVIRONMENT SW_TEST_GL=gles
+                       DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -66,8 +66,10 @@ Built SceneBuilder::buildScene(const std::string& file, const nlohmann::json& do
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         b.fail("", "a scene is an object with an \"objects\" list");
     } else {
-        for (auto& [key, v] : doc.items())
-            if (key != "objects" && key != "name") b.fail("/" + key, "unknown key \"" + key + "\"");
+        for (auto& [key, v] : doc.items()) {
+            if (key == "generated" && !v.is_string()) b.fail("/generated", "expected text naming the generator");
+            if (key != "objects" && key != "name" && key != "generated") b.fail("/" + key, "unknown key \"" + key + "\"");
+        }
         auto& list = doc["objects"];
         for (size_t i = 0; i < list.size() && !b.error_; ++i) {
             std::unique_ptr<GameObject> o;

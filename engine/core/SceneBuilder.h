@@ -39,7 +39,8 @@ std::optional<nlohmann::json> parseContentFile(const std::string& file, LoadErro
 
 class SceneBuilder {
 public:
-    // A scene file: { "objects": [ ... ] }.
+    // A scene file: { "objects": [ ... ] }, with an optional "name" and, when a generator in
+    // tools/content wrote it, "generated" (text naming the generator: the file is never edited by hand).
     static Built buildScene(const std::string& file, const nlohmann::json& doc);
     // A prefab file: { "object": { ... } } -> one detached root.
     static Built buildPrefab(const std::string& name);

@@ -1,17 +1,13 @@
 #include "engine/input/Input.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <set>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
-#include "engine/core/Screen.h"
 
 namespace engine {
 namespace {
@@ -77,10 +73,8 @@ struct State {
     std::set<int> touchesBegunThisFrame;
     Held keys, mouseButtons, padButtons;
     Vec2 mousePosition, mouseDelta;
-    std::array<float, SDL_CONTROLLER_AXIS_MAX> padAxes{};
-    std::map<int, SDL_GameController*> pads;  // by joystick instance id
-    std::map<SDL_FingerID, int> fingerIds;    // device finger -> our id
-    int nextFinger = 1;
+    std::array<float, Input::kGamepadAxisCount> padAxes{};
+    int gamepadCount = 0;
     std::unordered_map<std::string, float> virtualAxes;
     std::vector<AxisDefinition> axes;
     std::vector<AxisState> axisState;
@@ -152,7 +146,7 @@ bool apply(const QueuedEvent& e) {
         case Kind::MouseButton:
             return s.mouseButtons.apply(e.id, e.down);
         case Kind::PadAxis:
-            if (e.id >= 0 && e.id < SDL_CONTROLLER_AXIS_MAX)
+            if (e.id >= 0 && e.id < Input::kGamepadAxisCount)
                 s.padAxes[e.id] = std::clamp(e.value, -1.0f, 1.0f);
             return true;
         case Kind::PadButton:
@@ -250,126 +244,25 @@ float strongest(float a, float b) {
     return std::fabs(b) > std::fabs(a) ? b : a;
 }
 
-Vec2 windowToScreen(uint32_t windowId, float x, float y) {
-    int w = 0, h = 0;
-    if (SDL_Window* win = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(win, &w, &h);
-    if (w <= 0 || h <= 0) return {x, y};
-    return {x * Screen::width() / static_cast<float>(w), y * Screen::height() / static_cast<float>(h)};
-}
-
-int fingerFor(SDL_FingerID f, bool create) {
-    auto& s = state();
-    auto it = s.fingerIds.find(f);
-    if (it != s.fingerIds.end()) return it->second;
-    if (!create) return -1;
-    // Small ids, reused once free, so tests and logs read simply.
-    int id = 1;
-    for (bool used = true; used; ++id) {
-        used = false;
-        for (auto& [k, v] : s.fingerIds) used |= v == id;
-        if (!used) break;
-    }
-    s.fingerIds[f] = id;
-    return id;
-}
-
 }  // namespace
 
-void Input::handleSdlEvent(const SDL_Event& e) {
+void Input::setMousePosition(Vec2 p) {
+    state().mousePosition = p;
+}
+void Input::setGamepadCount(int count) {
+    state().gamepadCount = count;
+}
+void Input::releaseAll() {
     auto& s = state();
-    switch (e.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (e.key.repeat) return;
-            int sc = e.key.keysym.scancode;
-            if (sc == SDL_SCANCODE_AC_BACK) sc = SDL_SCANCODE_ESCAPE;
-            injectKey(sc, e.type == SDL_KEYDOWN);
-            return;
-        }
-        case SDL_MOUSEMOTION: {
-            if (e.motion.which == SDL_TOUCH_MOUSEID) return;  // a finger already reported itself
-            Vec2 p = windowToScreen(e.motion.windowID, static_cast<float>(e.motion.x),
-                                    static_cast<float>(e.motion.y));
-            Vec2 prev = s.mousePosition;
-            s.mousePosition = p;
-            injectMouseMotion(p - prev);
-            if (e.motion.state & SDL_BUTTON_LMASK) injectTouchMove(kMouseFinger, p);
-            return;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID) return;
-            Vec2 p = windowToScreen(e.button.windowID, static_cast<float>(e.button.x),
-                                    static_cast<float>(e.button.y));
-            s.mousePosition = p;
-            bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            injectMouseButton(e.button.button, down);
-            if (e.button.button == SDL_BUTTON_LEFT) {
-                if (down)
-                    injectTouchDown(kMouseFinger, p);
-                else
-                    injectTouchUp(kMouseFinger, p);
-            }
-            return;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;  // the mouse is finger 0 already
-            Vec2 p{e.tfinger.x * Screen::width(), e.tfinger.y * Screen::height()};
-            int id = fingerFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-            if (id < 0) return;
-            if (e.type == SDL_FINGERDOWN)
-                injectTouchDown(id, p);
-            else if (e.type == SDL_FINGERMOTION)
-                injectTouchMove(id, p);
-            else {
-                injectTouchUp(id, p);
-                s.fingerIds.erase(e.tfinger.fingerId);
-            }
-            return;
-        }
-        case SDL_CONTROLLERDEVICEADDED: {
-            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-                int inst = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-                s.pads[inst] = pad;
-                const char* name = SDL_GameControllerName(pad);
-                log(std::string("input: gamepad connected: ") + (name ? name : "unnamed"));
-            }
-            return;
-        }
-        case SDL_CONTROLLERDEVICEREMOVED: {
-            auto it = s.pads.find(e.cdevice.which);
-            if (it == s.pads.end()) return;
-            SDL_GameControllerClose(it->second);
-            s.pads.erase(it);
-            log("input: gamepad disconnected");
-            // Nothing stays held on a pad that is gone.
-            for (int b : std::set<int>(s.padButtons.now)) injectGamepadButton(b, false);
-            for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) injectGamepadAxis(a, 0);
-            return;
-        }
-        case SDL_CONTROLLERAXISMOTION:
-            injectGamepadAxis(e.caxis.axis, e.caxis.value / 32767.0f);
-            return;
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-            injectGamepadButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
-            return;
-        case SDL_WINDOWEVENT:
-            // Leaving the window (or the app going to the background) lifts everything held,
-            // so no button stays pressed behind the player's back.
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                for (auto& t : s.touches)
-                    if (!ended(t)) injectTouchCancel(t.fingerId);
-                for (int k : std::set<int>(s.keys.now)) injectKey(k, false);
-                for (int b : std::set<int>(s.mouseButtons.now)) injectMouseButton(b, false);
-                s.fingerIds.clear();
-            }
-            return;
-        default:
-            return;
-    }
+    for (auto& t : s.touches)
+        if (!ended(t)) injectTouchCancel(t.fingerId);
+    for (int k : std::set<int>(s.keys.now)) injectKey(k, false);
+    for (int b : std::set<int>(s.mouseButtons.now)) injectMouseButton(b, false);
+}
+void Input::releaseGamepad() {
+    auto& s = state();
+    for (int b : std::set<int>(s.padButtons.now)) injectGamepadButton(b, false);
+    for (int a = 0; a < kGamepadAxisCount; ++a) injectGamepadAxis(a, 0);
 }
 
 void Input::injectTouchDown(int finger, Vec2 p) {
@@ -471,7 +364,6 @@ void Input::beginFrame(float dt) {
 
 void Input::reset() {
     auto& s = state();
-    for (auto& [id, pad] : s.pads) SDL_GameControllerClose(pad);
     auto axes = std::move(s.axes);
     s = State{};
     setAxes(std::move(axes));
@@ -503,10 +395,10 @@ bool Input::getKeyUp(std::string_view n) {
     return getKeyUp(InputAxes::keyFromName(n));
 }
 bool Input::backPressed() {
-    return getKeyDown(SDL_SCANCODE_ESCAPE) || gamepadButtonDown(SDL_CONTROLLER_BUTTON_BACK);
+    return getKeyDown(kKeyEscape) || gamepadButtonDown(kGamepadButtonBack);
 }
 bool Input::backHeld() {
-    return getKey(SDL_SCANCODE_ESCAPE) || gamepadButton(SDL_CONTROLLER_BUTTON_BACK);
+    return getKey(kKeyEscape) || gamepadButton(kGamepadButtonBack);
 }
 
 Vec2 Input::mousePosition() {
@@ -529,10 +421,10 @@ bool Input::gamepadButtonUp(int b) {
     return state().padButtons.up.count(b) > 0;
 }
 float Input::gamepadAxis(int a) {
-    return a >= 0 && a < SDL_CONTROLLER_AXIS_MAX ? state().padAxes[a] : 0;
+    return a >= 0 && a < kGamepadAxisCount ? state().padAxes[a] : 0;
 }
 int Input::gamepadCount() {
-    return static_cast<int>(state().pads.size());
+    return state().gamepadCount;
 }
 
 float Input::getAxis(std::string_view name) {

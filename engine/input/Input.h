@@ -1,14 +1,15 @@
 #pragma once
 // Touches, keys, mouse, gamepads and named axes, as one frame sees them.
 //
-// Everything that happens between frames is queued (window events through handleSdlEvent,
-// scripted and test input through the inject calls) and applied at the start of the next frame
+// Everything that happens between frames is queued (device events through the platform's
+// adapter, SdlInput on the desktop; scripted and test input through the inject calls) and applied at the start of the next frame
 // by beginFrame, so every reader in a frame sees the same state. A press and a release of the
 // same finger or key that arrive in one frame are spread over two frames, so a quick tap is
 // never lost between a frame's "down" and "up".
 //
 // The mouse is finger 0 while its left button is held; real fingers get ids from 1; scripted
-// gestures from 1000. Android's back key arrives as Escape.
+// gestures from 1000. Android's back key arrives as Escape. Key, button and axis codes follow
+// SDL's numbering (key codes are USB HID usages), whichever adapter feeds them.
 
 #include <string>
 #include <string_view>
@@ -16,8 +17,6 @@
 
 #include "engine/core/Math.h"
 #include "engine/input/InputAxes.h"
-
-union SDL_Event;
 
 namespace engine {
 
@@ -35,12 +34,11 @@ class Input {
   public:
     static constexpr int kMouseFinger = 0;
     static constexpr int kFirstScriptFinger = 1000;
+    static constexpr int kKeyEscape = 41;
+    static constexpr int kGamepadButtonBack = 4;
+    static constexpr int kGamepadAxisCount = 6;
 
     // Feeding.
-    static void handleSdlEvent(const SDL_Event& event);
-    static void handleSdlEvent(const void* sdlEvent) {
-        handleSdlEvent(*static_cast<const SDL_Event*>(sdlEvent));
-    }
     static void injectTouchDown(int finger, Vec2 position);
     static void injectTouchMove(int finger, Vec2 position);
     static void injectTouchUp(int finger, Vec2 position);
@@ -51,6 +49,12 @@ class Input {
     static void injectMouseButton(int button, bool down);        // 1 left, 2 middle, 3 right
     static void injectGamepadAxis(int axis, float value);        // value -1 .. 1
     static void injectGamepadButton(int button, bool down);
+    static void setMousePosition(Vec2 position);  // where the pointer is now, screen pixels
+    static void setGamepadCount(int count);       // the adapter's open gamepads
+    // Lets go of everything held (touches cancelled, keys and mouse buttons up): the window lost
+    // focus or the app went to the background, so nothing stays pressed behind the player's back.
+    static void releaseAll();
+    static void releaseGamepad();  // buttons up, sticks centred: the pad is gone
     // A finger that goes down at `from`, moves evenly to `to` over `seconds` of real time and lifts.
     // Returns its finger id. A tap is a gesture of 0 seconds.
     static int scriptGesture(Vec2 from, Vec2 to, double seconds);

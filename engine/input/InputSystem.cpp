@@ -1,14 +1,12 @@
 #include "engine/input/InputSystem.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/ScriptPlayer.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/SdlInput.h"
 
 namespace engine {
 namespace {
@@ -32,10 +30,10 @@ void InputSystem::beginFrame() {
 }
 
 InputSystem& installInput(Engine& engine, bool withDevices) {
+    SdlInput::closeGamepads();
     Input::reset();
     Input::loadAxes("");
-    if (withDevices && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        log(std::string("input: no gamepad support: ") + SDL_GetError());
+    if (withDevices) SdlInput::openGamepads();
     if (auto* existing = engine.system<InputSystem>()) return *existing;
     return engine.addSystem<InputSystem>();
 }

@@ -3,11 +3,8 @@
 #include <algorithm>
 
 #include "engine/media/MovieFrame.h"
-
-#ifdef SW_MEDIA_RENDER
 #include "engine/render/Draw2D.h"
 #include "engine/render/Texture.h"
-#endif
 
 namespace engine {
 
@@ -26,8 +23,6 @@ void MovieScreen::release() {
     shownIndex_ = -1;
 }
 
-#ifdef SW_MEDIA_RENDER
-
 void MovieScreen::draw(const MovieFrame* frame, int sw, int sh) {
     Draw2D::quad(0, 0, static_cast<float>(sw), static_cast<float>(sh), Color{0, 0, 0, 1});
     if (!frame || frame->rgba.empty()) return;
@@ -40,11 +35,5 @@ void MovieScreen::draw(const MovieFrame* frame, int sw, int sh) {
     Rect r = fit(frame->width, frame->height, sw, sh);
     Draw2D::quad(r.x, r.y, r.w, r.h, Color{1, 1, 1, 1}, texture_.get());
 }
-
-#else
-
-void MovieScreen::draw(const MovieFrame*, int, int) {}
-
-#endif
 
 }  // namespace engine

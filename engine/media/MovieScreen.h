@@ -1,8 +1,8 @@
 #pragma once
 // Puts movie pictures on the screen: the one place the media module meets the renderer. It
 // turns each new picture into a texture and queues a full-screen black backdrop with the
-// picture letterboxed on it into the 2D overlay. Built without the renderer it draws nothing
-// (the picture is still there through MoviePlayer::frame()).
+// picture letterboxed on it into the 2D overlay. A port that shows movies another way swaps
+// MovieScreen.cpp; the picture is there through MoviePlayer::frame() either way.
 
 #include <cstdint>
 #include <memory>

@@ -60,6 +60,12 @@ std::vector<RaycastHit> Physics::sphereCastAll(Vec3 origin, float radius, Vec3 d
              : std::vector<RaycastHit>{};
 }
 
+bool Physics::capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, RaycastHit& hit,
+                          float maxDistance, LayerMask mask, QueryTriggers triggers) {
+    auto* w = world();
+    return w && w->capsuleCast(point1, point2, radius, direction, maxDistance, &hit, mask, triggers);
+}
+
 void Physics::ignoreCollision(Collider& a, Collider& b, bool ignore) {
     if (auto* w = world()) w->ignoreCollision(a, b, ignore);
 }

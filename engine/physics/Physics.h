@@ -39,6 +39,11 @@ class Physics {
                                                  float maxDistance = kMaxCastDistance,
                                                  LayerMask mask = LayerMask::everything(),
                                                  QueryTriggers triggers = QueryTriggers::Ignore);
+    // Cap spheres centred on point1 and point2 (for a standing character: above the feet and
+    // below the head).
+    static bool capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, RaycastHit& hit,
+                            float maxDistance = kMaxCastDistance, LayerMask mask = LayerMask::everything(),
+                            QueryTriggers triggers = QueryTriggers::Ignore);
 
     static void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
     static void ignoreLayerCollision(int layerA, int layerB, bool ignore = true);

@@ -35,6 +35,8 @@ class GameObject;
 class Rigidbody;
 class Transform;
 struct Collision;
+struct QueryFilter;
+struct RawHit;
 
 enum class QueryTriggers { Ignore, Collide };
 
@@ -68,6 +70,10 @@ class PhysicsWorld : public System {
                     LayerMask mask, QueryTriggers triggers);
     std::vector<RaycastHit> sphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,
                                           LayerMask mask, QueryTriggers triggers);
+    // A capsule whose cap spheres are centred on `point1` and `point2`, swept like a sphere cast:
+    // what a character of that shape would touch first on its way.
+    bool capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, float maxDistance,
+                     RaycastHit* hit, LayerMask mask, QueryTriggers triggers);
 
     // Sweeps the collider's own shape (sphere, box or capsule) from where it is, as the world last
     // saw it. The collider's own body and the colliders riding with it are never hit, nor are
@@ -139,6 +145,11 @@ class PhysicsWorld : public System {
     RaycastHit makeHit(const btCollisionObject* o, int childIndex, Vec3 point, Vec3 normal, float distance,
                        int triangle) const;
     bool pairIgnored(const Collider& a, const Collider& b) const;
+    std::vector<RawHit> sweepSphere(Vec3 origin, float radius, Vec3 path, const QueryFilter& filter,
+                                    bool nearestOnly);
+    RaycastHit toHit(const RawHit& h, float maxDistance) const;
+    std::vector<RaycastHit> everyHit(const std::vector<RawHit>& raw, float maxDistance) const;  // nearest first
+    bool nearestHit(const std::vector<RawHit>& raw, float maxDistance, RaycastHit* hit) const;
 
     Rigidbody* nearestBody(const Collider& c) const;
     void attach(Collider& c);

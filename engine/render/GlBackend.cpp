@@ -12,6 +12,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/ShaderHeader.h"
+#include "engine/render/ShaderSources.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -56,221 +57,6 @@ struct GlTexture : GpuHandle {
     }
 };
 
-// Joint palette rows: three vec4 per joint (the affine part of each matrix, row by row) keep
-// the whole mech within the 256 vertex uniform vectors GLES 3.0 promises.
-const std::string kSkinVs = "const int kMaxJoints = " + std::to_string(Mesh::kMaxGpuJoints) + ";\n" + R"(
-layout(location = 7) in vec4 aJoints;
-layout(location = 8) in vec4 aWeights;
-uniform int uSkinned;
-uniform int uJointCount;
-uniform vec4 uJoints[3 * kMaxJoints];
-vec3 skinned(vec3 p) {
-    if (uSkinned == 0) return p;
-    vec4 q = vec4(p, 1.0);
-    vec3 s = vec3(0.0);
-    for (int k = 0; k < 4; ++k) {
-        int j = int(aJoints[k] + 0.5);
-        if (aWeights[k] <= 0.0 || j >= uJointCount) continue;
-        s += aWeights[k] * vec3(dot(uJoints[3 * j], q), dot(uJoints[3 * j + 1], q), dot(uJoints[3 * j + 2], q));
-    }
-    return s;
-}
-)";
-
-const char* kMeshVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aM0;
-layout(location = 4) in vec4 aM1;
-layout(location = 5) in vec4 aM2;
-layout(location = 6) in vec4 aM3;
-uniform mat4 uViewProj;
-uniform vec3 uCamPos;
-uniform vec2 uTiling;
-out vec3 vRel;
-out vec2 vUv;
-void main() {
-    vec4 w = mat4(aM0, aM1, aM2, aM3) * vec4(skinned(aPos), 1.0);
-    vRel = w.xyz - uCamPos;
-    vUv = aUv * uTiling;
-    gl_Position = uViewProj * w;
-}
-)";
-
-// Shared by meshes and sprites: hemisphere ambient, sun with shadow, fog.
-const char* kLightingFs = R"(
-uniform vec3 uCamPos;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbSky;
-uniform vec3 uAmbEquator;
-uniform vec3 uAmbGround;
-uniform int uFogMode;
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;
-uniform sampler2DShadow uShadow;
-uniform mat4 uLightViewProj;
-uniform int uShadowOn;
-uniform float uShadowStrength;
-uniform float uShadowTexel;
-float fogAmount(float d) {
-    if (uFogMode == 1) return clamp((d - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
-    if (uFogMode == 2) { float k = uFogParams.z * d; return 1.0 - exp(-k * k); }
-    return 0.0;
-}
-float sunVisible(vec3 world, vec3 n) {
-    // Offsetting along the normal keeps lit faces from shadowing themselves.
-    vec4 p = uLightViewProj * vec4(world + n * (uShadowTexel * 1.5), 1.0);
-    vec3 c = p.xyz / p.w * 0.5 + 0.5;
-    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    float o = 0.5 / float(textureSize(uShadow, 0).x);
-    float z = c.z - 0.0008;
-    return 0.25 * (texture(uShadow, vec3(c.xy + vec2(-o, -o), z)) + texture(uShadow, vec3(c.xy + vec2(o, -o), z)) +
-                   texture(uShadow, vec3(c.xy + vec2(-o, o), z)) + texture(uShadow, vec3(c.xy + vec2(o, o), z)));
-}
-vec3 ambientFor(vec3 n) {
-    return n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
-}
-)";
-
-const char* kMeshFs = R"(
-in vec3 vRel;
-in vec2 vUv;
-uniform vec4 uColor;
-uniform vec3 uEmissive;
-uniform sampler2D uTex;
-uniform int uLit;
-uniform int uReceive;
-uniform int uRepaint;
-layout(location = 0) out vec4 oColor;
-void main() {
-    vec4 t = texture(uTex, vUv);
-    // A repaint keeps the texture's light and dark but takes its hue from the colour.
-    if (uRepaint == 1) t.rgb = vec3(min(dot(t.rgb, vec3(0.299, 0.587, 0.114)) * 1.8, 1.0));
-    vec4 base = uColor * t;
-    vec3 c = base.rgb;
-    if (uLit == 1) {
-        // Face normals from screen-space derivatives: every triangle shades flat.
-        vec3 n = normalize(cross(dFdy(vRel), dFdx(vRel)));
-        float ndl = max(dot(n, -uSunDir), 0.0);
-        float sun = 1.0;
-        if (uShadowOn == 1 && uReceive == 1 && ndl > 0.0)
-            sun = mix(1.0 - uShadowStrength, 1.0, sunVisible(vRel + uCamPos, n));
-        c = base.rgb * (ambientFor(n) + uSunColor * (ndl * sun));
-    }
-    c += uEmissive;
-    c = mix(c, uFogColor, fogAmount(length(vRel)));
-    oColor = vec4(c, base.a);
-}
-)";
-
-const char* kDepthVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 3) in vec4 aM0;
-layout(location = 4) in vec4 aM1;
-layout(location = 5) in vec4 aM2;
-layout(location = 6) in vec4 aM3;
-uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * (mat4(aM0, aM1, aM2, aM3) * vec4(skinned(aPos), 1.0)); }
-)";
-
-const char* kDepthFs = R"(
-layout(location = 0) out vec4 oColor;
-void main() { oColor = vec4(1.0); }
-)";
-
-const char* kSkyVs = R"(
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFs = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform int uMode;
-uniform vec4 uTop;
-uniform vec4 uHorizon;
-uniform vec4 uBottom;
-uniform float uSharpness;
-uniform sampler2D uTex;
-uniform vec4 uTint;
-layout(location = 0) out vec4 oColor;
-void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
-    if (uMode == 1) {
-        float u = atan(d.x, d.z) / 6.2831853 + 0.5;
-        float v = 0.5 - asin(clamp(d.y, -1.0, 1.0)) / 3.1415927;
-        oColor = vec4((uTint * texture(uTex, vec2(u, v))).rgb, 1.0);
-        return;
-    }
-    float h = d.y;
-    vec4 c = h >= 0.0 ? mix(uHorizon, uTop, 1.0 - pow(1.0 - h, uSharpness))
-                      : mix(uHorizon, uBottom, 1.0 - pow(1.0 + h, uSharpness));
-    oColor = vec4(c.rgb, 1.0);
-}
-)";
-
-const char* kSpriteVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-uniform vec3 uCamPos;
-out vec2 vUv;
-out vec4 vColor;
-out float vDist;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    vDist = length(aPos - uCamPos);
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kSpriteFs = R"(
-in vec2 vUv;
-in vec4 vColor;
-in float vDist;
-uniform sampler2D uTex;
-uniform int uAdditive;
-layout(location = 0) out vec4 oColor;
-void main() {
-    vec4 c = vColor * texture(uTex, vUv);
-    float f = fogAmount(vDist);
-    // Fog hides an additive glow by dimming it; a covering sprite takes the fog colour.
-    if (uAdditive == 1) oColor = vec4(c.rgb * c.a * (1.0 - f), 1.0);
-    else oColor = vec4(mix(c.rgb, uFogColor, f), c.a);
-}
-)";
-
-const char* k2dVs = R"(
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
-}
-)";
-
-const char* k2dFs = R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-layout(location = 0) out vec4 oColor;
-void main() { oColor = vColor * texture(uTex, vUv); }
-)";
-
 struct Program {
     GLuint id = 0;
     std::vector<std::pair<std::string, GLint>> cache;
@@ -284,7 +70,7 @@ struct Program {
 };
 
 GLuint compile(GLenum type, const std::string& body, const char* what) {
-    std::string src = std::string(shaderHeader()) + body;
+    std::string src = std::string(shaderHeader(!epoxy_is_desktop_gl())) + body;
     GLuint s = glCreateShader(type);
     const char* p = src.c_str();
     glShaderSource(s, 1, &p, nullptr);
@@ -371,6 +157,7 @@ struct GlBackend::State {
 bool GlBackend::State::init() {
     if (ready) return true;
     if (broken) return false;
+    using namespace shaders;
     bool ok = link(mesh, kSkinVs + kMeshVs, std::string(kLightingFs) + kMeshFs, "mesh") &&
               link(depth, kSkinVs + kDepthVs, kDepthFs, "shadow") && link(sky, kSkyVs, kSkyFs, "sky") &&
               link(sprite, kSpriteVs, std::string(kLightingFs) + kSpriteFs, "sprite") &&

@@ -26,9 +26,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& o, std::string& 
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     w->vsync_ = o.vsync;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    w->gles_ = o.gles;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, o.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, o.gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene has its own depth buffer offscreen
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -54,15 +55,22 @@ SdlWindow::~SdlWindow() {
 bool SdlWindow::makeContext(std::string& error) {
     auto* win = static_cast<SDL_Window*>(window_);
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    const char* wanted = gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
     context_ = SDL_GL_CreateContext(win);
     if (!context_) {
-        error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+        error = std::string("no ") + wanted + " context (" + SDL_GetError() + ")";
         return false;
     }
-    if (epoxy_gl_version() < 33) {
-        error = "OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) +
-                " is too old; 3.3 core is needed";
+    int version = epoxy_gl_version();
+    if (epoxy_is_desktop_gl() == gles_ || version < (gles_ ? 30 : 33)) {
+        error = std::string(epoxy_is_desktop_gl() ? "OpenGL " : "OpenGL ES ") + std::to_string(version / 10) + "." +
+                std::to_string(version % 10) + " is not what was asked for; " + wanted + " is needed";
         return false;
+    }
+    if (!announced_) {
+        announced_ = true;
+        auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        log(std::string("window: ") + (v ? v : wanted));
     }
     // The swap interval belongs to the context, so every new context gets it again.
     if (SDL_GL_SetSwapInterval(vsync_ ? 1 : 0) != 0 && vsync_ && !warnedVsync_) {

@@ -1,6 +1,6 @@
 #pragma once
-// The platform window and its OpenGL context, through SDL2: OpenGL 3.3 core on the desktop,
-// landscape, swap interval set on every context (re)creation, touches not doubled as mouse
+// The platform window and its OpenGL context, through SDL2: OpenGL 3.3 core on the desktop or,
+// when asked, OpenGL ES 3.0 (the phone's API; Mesa offers it on the desktop too), landscape, swap interval set on every context (re)creation, touches not doubled as mouse
 // events. SDL stays out of this header; events are handed on as `const void*` to SDL_Event.
 
 #include <functional>
@@ -15,6 +15,7 @@ struct WindowOptions {
     bool fullscreen = false;
     bool hidden = false;  // tests and benchmarks draw offscreen
     bool vsync = true;
+    bool gles = false;    // an OpenGL ES 3.0 context instead of 3.3 core
 };
 
 class SdlWindow {
@@ -52,8 +53,10 @@ private:
     void* window_ = nullptr;   // SDL_Window*
     void* context_ = nullptr;  // SDL_GLContext
     bool vsync_ = true;
+    bool gles_ = false;
     bool background_ = false;
     bool warnedVsync_ = false;
+    bool announced_ = false;  // the context's version is logged once
     int width_ = 0, height_ = 0;
 };
 

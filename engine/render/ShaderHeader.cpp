@@ -1,9 +1,10 @@
-// Desktop OpenGL 3.3 core. The Android build swaps this file for one returning
-// "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n".
 #include "engine/render/ShaderHeader.h"
 
 namespace engine {
 
-const char* shaderHeader() { return "#version 330 core\n"; }
+const char* shaderHeader(bool es) {
+    // ES has no default precision for floats in fragment shaders, nor for shadow samplers.
+    return es ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n" : "#version 330 core\n";
+}
 
 }  // namespace engine

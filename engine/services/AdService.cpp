@@ -3,17 +3,10 @@
 #include "engine/services/DesktopAdService.h"
 
 namespace engine {
-namespace {
-std::unique_ptr<AdService> installed;
-}
 
-AdService& AdService::get() {
-    if (!installed) installed = std::make_unique<DesktopAdService>();
-    return *installed;
-}
-
-void AdService::install(std::unique_ptr<AdService> service) {
-    installed = std::move(service);
+template <>
+std::unique_ptr<AdService> ServiceLocator<AdService>::makeDefault() {
+    return std::make_unique<DesktopAdService>();
 }
 
 }  // namespace engine

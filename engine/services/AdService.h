@@ -6,10 +6,11 @@
 #include <memory>
 
 #include "engine/core/Event.h"
+#include "engine/services/ServiceLocator.h"
 
 namespace engine {
 
-class AdService {
+class AdService : public ServiceLocator<AdService> {
   public:
     // Raised on the main thread when a rewarded video was watched to the end; the payload is
     // its placement. Screens that pay rewards subscribe while they are active.
@@ -26,11 +27,12 @@ class AdService {
     virtual void showBanner(int position) = 0;
     virtual void hideBanner() = 0;
 
-    static AdService& get();  // the installed service; the desktop one until another is installed
-    static void install(std::unique_ptr<AdService> service);
-
   protected:
     static void reportRewardedVideoCompleted(int placement) { RewardedVideoCompleted.raise(placement); }
 };
+
+// The desktop service serves until another is installed.
+template <>
+std::unique_ptr<AdService> ServiceLocator<AdService>::makeDefault();
 
 }  // namespace engine

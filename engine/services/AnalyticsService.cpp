@@ -3,17 +3,10 @@
 #include "engine/services/DesktopAnalytics.h"
 
 namespace engine {
-namespace {
-std::unique_ptr<AnalyticsService> installed;
-}
 
-AnalyticsService& AnalyticsService::get() {
-    if (!installed) installed = std::make_unique<DesktopAnalytics>();
-    return *installed;
-}
-
-void AnalyticsService::install(std::unique_ptr<AnalyticsService> service) {
-    installed = std::move(service);
+template <>
+std::unique_ptr<AnalyticsService> ServiceLocator<AnalyticsService>::makeDefault() {
+    return std::make_unique<DesktopAnalytics>();
 }
 
 }  // namespace engine

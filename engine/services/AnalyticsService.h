@@ -5,16 +5,19 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/services/ServiceLocator.h"
+
 namespace engine {
 
-class AnalyticsService {
+class AnalyticsService : public ServiceLocator<AnalyticsService> {
   public:
     virtual ~AnalyticsService() = default;
     virtual void designEvent(std::string_view event) = 0;
     virtual void customEvent(std::string_view event) = 0;
-
-    static AnalyticsService& get();  // the desktop service until another is installed
-    static void install(std::unique_ptr<AnalyticsService> service);
 };
+
+// The desktop service serves until another is installed.
+template <>
+std::unique_ptr<AnalyticsService> ServiceLocator<AnalyticsService>::makeDefault();
 
 }  // namespace engine

@@ -8,8 +8,6 @@
 namespace engine {
 namespace {
 
-std::unique_ptr<DeviceBridge> installed;
-
 std::string lower(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -42,13 +40,9 @@ bool DeviceBridge::isPackageName(std::string_view package) {
     return true;
 }
 
-DeviceBridge& DeviceBridge::get() {
-    if (!installed) installed = std::make_unique<DesktopDeviceBridge>();
-    return *installed;
-}
-
-void DeviceBridge::install(std::unique_ptr<DeviceBridge> bridge) {
-    installed = std::move(bridge);
+template <>
+std::unique_ptr<DeviceBridge> ServiceLocator<DeviceBridge>::makeDefault() {
+    return std::make_unique<DesktopDeviceBridge>();
 }
 
 }  // namespace engine

@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/services/ServiceLocator.h"
+
 namespace engine {
 
-class DeviceBridge {
+class DeviceBridge : public ServiceLocator<DeviceBridge> {
   public:
     virtual ~DeviceBridge() = default;
 
@@ -28,9 +30,10 @@ class DeviceBridge {
     static bool isOpenableAddress(std::string_view address);
     // Package names as stores know them: dot-separated words of letters, digits and '_'.
     static bool isPackageName(std::string_view package);
-
-    static DeviceBridge& get();  // the desktop bridge until another is installed
-    static void install(std::unique_ptr<DeviceBridge> bridge);
 };
+
+// The desktop bridge serves until another is installed.
+template <>
+std::unique_ptr<DeviceBridge> ServiceLocator<DeviceBridge>::makeDefault();
 
 }  // namespace engine

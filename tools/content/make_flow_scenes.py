@@ -1,11 +1,8 @@
 #!/usr/bin/env python3
 """Writes the start-up scenes (ConsentScene, SplashScene, GamePlay) into content/scenes. The UI
-boilerplate (rectangles, panels, labels, buttons) is spelled once here; the scene files are the
-committed content and may be edited by hand afterwards."""
-import json
-import pathlib
-
-root = pathlib.Path(__file__).resolve().parents[2]
+boilerplate (rectangles, panels, labels, buttons) is spelled once here. The scene files are only
+ever generated: change them here and run this again (--check compares instead of writing)."""
+import generated
 
 
 def rect(anchor=(0.5, 0.5), size=(0, 0), offset=(0, 0), pivot=None, stretch=False):
@@ -51,9 +48,7 @@ def canvas(name, children, sort=0, active=True):
 
 
 def write(name, objects):
-    path = root / "content/scenes" / f"{name}.scene.json"
-    path.write_text(json.dumps({"name": name, "objects": objects}, indent=1) + "\n")
-    print(path)
+    generated.emit(f"content/scenes/{name}.scene.json", {"name": name, "objects": objects}, __file__)
 
 
 # The consent scene: the application's first scene.
@@ -153,3 +148,5 @@ write("GamePlay", [
         ]),
     ]},
 ])
+
+generated.finish()

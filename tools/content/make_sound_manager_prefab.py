@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Writes content/prefabs/SoundManager.prefab.json from content/sounds/sounds.json: one audio
 source per sound, each wired to the sound manager field that plays it. Run it again whenever the
-sound list changes; the prefab is committed content."""
+sound list changes; the prefab is only ever generated (--check compares instead of writing)."""
 import json
-import pathlib
 
-root = pathlib.Path(__file__).resolve().parents[2]
-sounds = json.loads((root / "content/sounds/sounds.json").read_text())["sounds"]
+import generated
+
+sounds = json.loads((generated.ROOT / "content/sounds/sounds.json").read_text())["sounds"]
 
 children = []
 fields = {"type": "SoundManager"}
@@ -22,6 +22,5 @@ for clip, spec in sorted(sounds.items(), key=lambda kv: kv[1]["source"]):
     fields[source] = "#" + source
 
 prefab = {"object": {"name": "SoundManager", "components": [fields], "children": children}}
-out = root / "content/prefabs/SoundManager.prefab.json"
-out.write_text(json.dumps(prefab, indent=1) + "\n")
-print(f"{out}: {len(children)} sources")
+generated.emit("content/prefabs/SoundManager.prefab.json", prefab, __file__)
+generated.finish()

@@ -16,6 +16,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTypes.h"
 #include "tests/engine/anim/AnimFixtures.h"
+#ifdef SW_GAME_PREFABS
+#include "tests/support/GameTestTypes.h"
+#endif
 #include "tests/engine/anim/MechJoints.h"
 
 namespace {
@@ -24,10 +27,19 @@ namespace fs = std::filesystem;
 
 constexpr const char* kMechModel = "assets/models/mech/mech.iqm";
 
-// Prefabs made of the game's own components; the game's tests load them.
-const std::map<std::string, std::string> kGamePrefabs = {{"SoundManager", "tests/game/flow"}};
+// Prefabs made of the game's own components; the game's tests load them. tests/game/robot
+// builds this file again with every game type known, for the characters among them.
+const std::map<std::string, std::string> kGamePrefabs = {
+    {"SoundManager", "tests/game/flow"},   {"PlayerRobot", "tests/game/robot"},
+    {"Rocket", "tests/game/robot"},        {"PlasticBomb", "tests/game/robot"},
+    {"Explosion", "tests/game/robot"},     {"ExplosionBomb", "tests/game/robot"},
+    {"SpentShell", "tests/game/robot"},    {"AimPoint", "tests/game/robot"},
+    {"LandingDust", "tests/game/robot"}};
 
 std::vector<std::string> characterPrefabs() {
+#ifdef SW_GAME_PREFABS
+    return {"PlayerRobot"};
+#endif
     std::vector<std::string> out;
     const std::string suffix = ".prefab.json";
     for (auto& e : fs::directory_iterator(engine::Paths::content("prefabs"))) {
@@ -48,6 +60,9 @@ bool hasDescendant(const engine::GameObject& o, const std::string& name) {
 class PrefabContent : public ::testing::Test {
   protected:
     void SetUp() override {
+#ifdef SW_GAME_PREFABS
+        registerMainSceneTypes();
+#endif
         engine::registerAnimTypes();
         engine::registerAnimRenderTypes();
         engine::registerRenderTypes();
@@ -154,7 +169,8 @@ TEST_F(PrefabContent, RobotMountsAndReachesNameJointsOfTheMech) {
                     << b->gameObject().name() << ": " << b->bone;
         }
     }
-    EXPECT_GE(robots, 2);  // the player's robot and the enemy's
+    // The enemy's robot here, the player's in the game's build of these checks.
+    EXPECT_GE(robots, 1);
 }
 
 }  // namespace

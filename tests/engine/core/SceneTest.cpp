@@ -164,6 +164,8 @@ TEST_F(Scenes, MalformedFilesGiveOneClearErrorAndTheSceneStays) {
         {"reference to the wrong component", R"({"objects": [{"name": "A"}, {"components": [{"type": "Probe", "peer": "/A"}]}]})",
          "/objects/1/components/0/peer", "has no component"},
         {"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour", "unknown key"},
+        {"unknown scene key", R"({"generated": "by a tool", "objects": [], "colour": 1})", "/colour", "unknown key"},
+        {"generator marker that is not text", R"({"generated": true, "objects": []})", "/generated", "expected text"},
         {"layer out of range", R"({"objects": [{"layer": 40}]})", "/objects/0/layer", "0 to 31"},
         {"missing prefab", R"({"objects": [{"prefab": "Ghost"}]})", "Ghost.prefab.json", "cannot read"},
     };

@@ -9,9 +9,11 @@
 #include "engine/core/Paths.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/SdlInput.h"
 #include "tests/support/Harness.h"
 
 using engine::Input;
+using engine::SdlInput;
 using engine::TouchPhase;
 using engine::Vec2;
 
@@ -208,9 +210,9 @@ SDL_Event finger(Uint32 type, SDL_TouchID device, SDL_FingerID id, float x, floa
 TEST_F(InputTest, OneFingerIsOneTouchAndTheMouseIsFingerZero) {
     // A real finger, with the mouse press SDL makes up from it.
     SDL_Event down = finger(SDL_FINGERDOWN, 3, 42, 0.5f, 0.25f);
-    Input::handleSdlEvent(down);
+    SdlInput::handleEvent(down);
     SDL_Event fake = mouseButton(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, 640, 180);
-    Input::handleSdlEvent(fake);
+    SdlInput::handleEvent(fake);
     h.step();
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::touches()[0].fingerId, 1);
@@ -218,9 +220,9 @@ TEST_F(InputTest, OneFingerIsOneTouchAndTheMouseIsFingerZero) {
 
     // The real mouse, and the touch SDL makes up from it.
     SDL_Event press = mouseButton(SDL_MOUSEBUTTONDOWN, 0, 20, 30);
-    Input::handleSdlEvent(press);
+    SdlInput::handleEvent(press);
     SDL_Event fakeFinger = finger(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 0, 0.1f, 0.1f);
-    Input::handleSdlEvent(fakeFinger);
+    SdlInput::handleEvent(fakeFinger);
     h.step();
     ASSERT_EQ(Input::touchCount(), 2);
     ASSERT_NE(Input::touch(Input::kMouseFinger), nullptr);
@@ -229,7 +231,7 @@ TEST_F(InputTest, OneFingerIsOneTouchAndTheMouseIsFingerZero) {
     SDL_Event back{};
     back.type = SDL_KEYDOWN;
     back.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
-    Input::handleSdlEvent(back);
+    SdlInput::handleEvent(back);
     h.step();
     EXPECT_TRUE(Input::backPressed());
     EXPECT_TRUE(Input::backHeld());
@@ -242,7 +244,7 @@ TEST_F(InputTest, FocusLossLetsGoOfEverythingHeld) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    Input::handleSdlEvent(e);
+    SdlInput::handleEvent(e);
     h.step();
     EXPECT_EQ(Input::touch(2)->phase, TouchPhase::Canceled);
     EXPECT_FALSE(Input::getKey("W"));

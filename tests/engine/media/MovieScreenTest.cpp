@@ -3,10 +3,8 @@
 #include "engine/media/MovieFrame.h"
 #include "engine/media/MovieScreen.h"
 
-#ifdef SW_MEDIA_RENDER
 #include "engine/render/Draw2D.h"
 #include "engine/render/Texture.h"
-#endif
 
 using engine::MovieScreen;
 
@@ -35,7 +33,6 @@ TEST(MovieScreen, FitsThePictureCentredWithItsAspectKept) {
     }
 }
 
-#ifdef SW_MEDIA_RENDER
 // Black over the whole screen, then the picture, uploaded once per new picture.
 TEST(MovieScreen, DrawsABlackBackdropAndThePictureAsATexture) {
     engine::Draw2D::setAccepting(true);
@@ -67,6 +64,5 @@ TEST(MovieScreen, DrawsABlackBackdropAndThePictureAsATexture) {
     EXPECT_EQ(engine::Draw2D::take().batches.size(), 1u);
     engine::Draw2D::setAccepting(false);
 }
-#endif
 
 }  // namespace

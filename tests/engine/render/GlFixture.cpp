@@ -11,6 +11,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTypes.h"
 #include "tests/support/DriverLeaks.h"
+#include "tests/support/GlContext.h"
 
 void GlTest::SetUpTestSuite() {
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -19,6 +20,7 @@ void GlTest::SetUpTestSuite() {
     o.height = kHeight;
     o.hidden = true;
     o.vsync = false;
+    o.gles = testing_support::testsOnGles();
     // The driver's allocations hang off its context for the whole suite, so the suite's GL work
     // is not leak-checked; the headless render tests check the engine's own.
     driverLeaks_ = std::make_unique<testing_support::IgnoreDriverLeaks>();
@@ -31,6 +33,7 @@ void GlTest::TearDownTestSuite() {
 }
 
 void GlTest::SetUp() {
+    if (!window_ && testing_support::glesMissingIsAFault()) FAIL() << "no OpenGL ES context: " << whyNot_;
     if (!window_) GTEST_SKIP() << "no GL context: " << whyNot_;
     harness_ = std::make_unique<testing_support::Harness>();
     engine::registerRenderTypes();

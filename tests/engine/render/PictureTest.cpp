@@ -14,6 +14,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
 #include "tests/engine/render/GlFixture.h"
+#include "tests/support/GlContext.h"
 
 using engine::Color;
 using engine::Material;
@@ -265,6 +266,7 @@ TEST_F(PictureTest, SharedMeshesDrawAgainInANewContext) {
     o.width = kWidth;
     o.height = kHeight;
     o.hidden = true;
+    o.gles = testing_support::testsOnGles();
     std::string error;
     auto second = engine::SdlWindow::open(o, error);
     ASSERT_TRUE(second) << error;

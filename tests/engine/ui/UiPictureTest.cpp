@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/GlContext.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ class UiPicture : public ::testing::Test {
         o.height = kH;
         o.hidden = true;
         o.vsync = false;
+        o.gles = testing_support::testsOnGles();
         // The driver's allocations hang off its context, so the GL work is not leak-checked;
         // the UI's own allocations are, in the headless tests.
         driverLeaks_ = std::make_unique<testing_support::IgnoreDriverLeaks>();
@@ -84,6 +86,7 @@ class UiPicture : public ::testing::Test {
         driverLeaks_.reset();
     }
     void SetUp() override {
+        if (!window_ && testing_support::glesMissingIsAFault()) FAIL() << "no OpenGL ES context: " << whyNot_;
         if (!window_) GTEST_SKIP() << "no display or GL context: " << whyNot_;
         h = std::make_unique<testing_support::Harness>();
         engine::registerUiTypes();

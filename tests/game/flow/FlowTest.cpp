@@ -243,14 +243,22 @@ TEST_F(DailyReward, GameManagerOpensTheDialogWhenAnAwardIsOffered) {
 
 }  // namespace
 
-#include "app/GameTypes.h"
+#include "engine/anim/AnimSystem.h"
+#include "engine/anim/SkinnedMeshRenderer.h"
+#include "engine/audio/Audio.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/UiSystem.h"
+#include "tests/support/GameTestTypes.h"
+#include "kits/joystick/VirtualJoystick.h"
 
 namespace {
+
 
 // The real main scene, set up for a level: the stored skin dresses the real robot and the
 // gameplay objects are on.
 TEST_F(Flow, TheRealMainSceneSetsUpALevelInTheStoredSkin) {
-    registerGameTypes();
+    registerMainSceneTypes();
     engine::Store::get().setInt("vantortexture", 1);
     GameConstants::PlayLevel = true;
     ASSERT_EQ(h.load("GamePlay"), "");

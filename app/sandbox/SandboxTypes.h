@@ -1,0 +1,4 @@
+#pragma once
+// The sandbox demo's component types.
+
+void registerSandboxTypes();

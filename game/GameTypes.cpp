@@ -1,0 +1,12 @@
+#include "game/GameTypes.h"
+
+#include "game/flow/FlowTypes.h"
+#include "game/robot/RobotTypes.h"
+#include "game/state/StateTypes.h"
+
+// One line per subsystem (and its library in game/CMakeLists.txt's game_types).
+void registerGameTypes() {
+    registerStateTypes();
+    registerFlowTypes();
+    registerRobotTypes();
+}

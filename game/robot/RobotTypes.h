@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the robot's and its weapons' components known to content.
+void registerRobotTypes();

@@ -1,0 +1,3 @@
+#include "game/state/StateTypes.h"
+
+void registerStateTypes() {}

@@ -1,0 +1,320 @@
+#include "kits/hero/HeroController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Describe.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace kits {
+
+using engine::Vec3;
+
+namespace {
+Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+constexpr float kSkin = 0.03f;     // clearance kept between the capsule and what it probes
+constexpr float kBackOff = 0.15f;
+}  // namespace
+
+void HeroController::describe(engine::Describe<HeroController>& d) {
+    d.field("baseState", &HeroController::baseState)
+        .field("cam", &HeroController::cam)
+        .field("canFly", &HeroController::canFly)
+        .field("flySpeed", &HeroController::flySpeed)
+        .field("flyDrag", &HeroController::flyDrag)
+        .field("baseDrag", &HeroController::baseDrag)
+        .field("flyAcceleration", &HeroController::flyAcceleration)
+        .field("takeOffSpeed", &HeroController::takeOffSpeed)
+        .field("walkSpeed", &HeroController::walkSpeed)
+        .field("sprintSpeed", &HeroController::sprintSpeed)
+        .field("acceleration", &HeroController::acceleration)
+        .field("deceleration", &HeroController::deceleration)
+        .field("turnSpeed", &HeroController::turnSpeed)
+        .field("touchTurnSpeed", &HeroController::touchTurnSpeed)
+        .field("jumpSpeed", &HeroController::jumpSpeed)
+        .field("stepHeight", &HeroController::stepHeight)
+        .field("maxSlope", &HeroController::maxSlope)
+        .field("groundDistance", &HeroController::groundDistance)
+        .field("groundMask", &HeroController::groundMask)
+        .field("readInput", &HeroController::readInput)
+        .field("h", &HeroController::h)
+        .field("v", &HeroController::v)
+        .field("mX", &HeroController::mX)
+        .field("sprint", &HeroController::sprint)
+        .field("doAtk1Down", &HeroController::doAtk1Down)
+        .field("doAtk1", &HeroController::doAtk1)
+        .field("doAtk2Down", &HeroController::doAtk2Down)
+        .field("doAtk2", &HeroController::doAtk2)
+        .field("doFly", &HeroController::doFly)
+        .field("doCombat", &HeroController::doCombat)
+        .field("isPersonInHand", &HeroController::isPersonInHand)
+        .op("enterRagdoll", &HeroController::enterRagdoll);
+}
+
+void HeroController::awake() {
+    if (!a) a = getComponent<engine::Animator>();
+    if (!rb) rb = getComponent<engine::Rigidbody>();
+    if (!capsule) capsule = getComponent<engine::CapsuleCollider>();
+    if (rb) {
+        rb->setFreezeRotation(true);
+        rb->setDrag(baseState == BaseState::Fly ? flyDrag : baseDrag);
+    }
+    combatWas_ = doCombat;
+}
+
+std::string HeroController::controllerName() const {
+    if (!a || !a->runtimeAnimatorController()) return {};
+    return a->runtimeAnimatorController()->name;
+}
+
+void HeroController::useController(const std::string& name) {
+    if (a && !name.empty() && controllerName() != name) a->setController(name);
+}
+
+void HeroController::enterRagdoll() {
+    if (baseState == BaseState::Fly) endFlight();
+    baseState = BaseState::PhysX;
+    if (!rb) return;
+    rb->setConstraints(0);
+    rb->setUseGravity(true);
+    rb->setDrag(baseDrag);
+}
+
+engine::LayerMask HeroController::castMask() const { return groundMask.without(gameObject().layer()); }
+
+bool HeroController::capsuleShape(Vec3& bottom, Vec3& top, float& radius) const {
+    if (!capsule) return false;
+    Vec3 s = transform().lossyScale();
+    float sideScale = std::max(std::fabs(s.x), std::fabs(s.z));
+    radius = capsule->radius() * sideScale;
+    float half = std::max(capsule->height() * std::fabs(s.y) * 0.5f - radius, 0.0f);
+    Vec3 centre = transform().transformPoint(capsule->center());
+    Vec3 up = transform().up();
+    bottom = centre - up * half;
+    top = centre + up * half;
+    return radius > 0;
+}
+
+void HeroController::readInputs() {
+    bool shift = engine::Input::getKey("LeftShift");
+    mX = shift ? 0 : engine::Input::getAxis("Horizontal_Touch");
+    h = engine::Input::getAxis("Horizontal");
+    v = engine::Input::getAxis("Vertical");
+    sprint = shift;
+    jump = engine::Input::getButton("Jump");
+}
+
+void HeroController::fixedUpdate() {
+    if (!rb) return;
+    float dt = engine::Time::fixedDeltaTime();
+    if (readInput) readInputs();
+    probeGround();
+
+    switch (baseState) {
+        case BaseState::PhysX:
+            return;
+        case BaseState::Fly:
+            answerFlyPulse();
+            if (baseState == BaseState::Fly) fly(dt);
+            break;
+        default:
+            // The weapon-draw input is a pulse: each change toggles drawn and holstered.
+            if (doCombat != combatWas_) {
+                combatWas_ = doCombat;
+                if (baseState == BaseState::Base) baseState = BaseState::Combat;
+                else if (baseState == BaseState::Combat) baseState = BaseState::Base;
+            }
+            if (baseState == BaseState::Base) answerFlyPulse();
+            if (baseState == BaseState::Fly) {
+                fly(dt);
+                break;
+            }
+            walk(dt);
+            attacks();
+            break;
+    }
+    animate();
+}
+
+void HeroController::probeGround() {
+    Vec3 bottom, top;
+    float r;
+    grounded_ = false;
+    if (!capsuleShape(bottom, top, r)) return;
+    engine::RaycastHit hit;
+    // A slightly thinner sphere from just above the lower cap, so walls beside the feet do not count.
+    float probe = r * 0.9f;
+    Vec3 from = bottom + Vec3::up() * (r - probe + kSkin);
+    float reach = kSkin + (r - probe) + groundDistance + 2 * kSkin;
+    if (engine::Physics::sphereCast(from, probe, {0, -1, 0}, hit, reach, castMask())) {
+        float minUp = std::cos(maxSlope * 3.14159265f / 180);
+        if (hit.normal.y >= minUp) {
+            grounded_ = true;
+            groundNormal_ = hit.normal;
+        }
+    }
+    float dt = engine::Time::fixedDeltaTime();
+    airborneTime_ = grounded_ ? 0 : airborneTime_ + dt;
+}
+
+void HeroController::turnTowards(Vec3 direction, float maxDegrees) {
+    Vec3 d = flat(direction);
+    if (d.sqrLength() < 1e-6f) return;
+    engine::Quat want = engine::Quat::lookRotation(d.normalized());
+    engine::Quat now = transform().rotation();
+    float gap = engine::angle(now, want);
+    if (gap < 1e-3f) return;
+    transform().setRotation(engine::slerp(now, want, std::min(1.0f, maxDegrees / gap)));
+}
+
+void HeroController::walk(float dt) {
+    Vec3 fwd = flat(cam ? cam->forward() : transform().forward());
+    fwd = fwd.sqrLength() > 1e-6f ? fwd.normalized() : Vec3::forward();
+    Vec3 right = cross(Vec3::up(), fwd);
+    Vec3 input = right * h + fwd * v;
+    if (input.sqrLength() > 1) input = input.normalized();
+    float speed = sprint ? sprintSpeed : walkSpeed;
+    Vec3 want = input * speed;
+
+    if (mX != 0) transform().rotate({0, mX * touchTurnSpeed * dt, 0}, true);
+    if (input.sqrLength() > 1e-4f) turnTowards(input, turnSpeed * dt);
+
+    Vec3 vel = rb->velocity();
+    Vec3 horiz = flat(vel);
+    float rate = (want.sqrLength() > 1e-4f ? acceleration : deceleration) * dt;
+    if (!grounded_) rate *= 0.3f;  // some steering in the air, not a full stop
+    Vec3 gap = want - horiz;
+    Vec3 next = gap.length() <= rate ? want : horiz + gap.normalized() * rate;
+
+    if (grounded_ && want.sqrLength() > 1e-4f) {
+        float ahead = std::max(next.length() * dt, 0.05f);
+        if (stepUp(next.normalized(), ahead)) vel.y = 0;
+    }
+
+    float vy = vel.y;
+    if (grounded_) {
+        // Jumping starts from the ground only; on the ground a small downward speed keeps the
+        // body pressed to slopes it walks down.
+        if (jump) {
+            vy = jumpSpeed;
+            if (a) a->setBool("Jump", true);
+        } else if (vy > 0 && airborneTime_ == 0 && groundNormal_.y < 0.999f) {
+            vy = 0;
+        }
+    }
+    rb->setVelocity({next.x, vy, next.z});
+    rb->wakeUp();
+}
+
+bool HeroController::stepUp(Vec3 direction, float distance) {
+    Vec3 bottom, top;
+    float r;
+    if (!capsuleShape(bottom, top, r)) return false;
+    // The sweeps start a little behind the body: a sweep that starts touching an obstacle does
+    // not see it, and a body walking into a kerb is touching it.
+    Vec3 back = direction * -kBackOff;
+    float reach = distance + kSkin + kBackOff;
+    engine::RaycastHit low;
+    Vec3 lift = Vec3::up() * kSkin + back;
+    if (!engine::Physics::capsuleCast(bottom + lift, top + lift, r, direction, low, reach, castMask()))
+        return false;
+    if (low.normal.y > 0.7f) return false;  // a slope the body walks up by itself
+    // Stepping up means standing on the top: the lower cap's centre must pass the edge.
+    Vec3 centre = flat(bottom);
+    Vec3 edge = flat(low.point);
+    float forward = std::max(dot(edge - centre, direction), 0.0f) + kSkin * 2;
+    Vec3 raise = Vec3::up() * (stepHeight + kSkin) + back;
+    engine::RaycastHit high;
+    if (engine::Physics::capsuleCast(bottom + raise, top + raise, r, direction, high, forward + kBackOff + kSkin,
+                                     castMask()))
+        return false;  // a wall: taller than a step, or no room on top
+    // Find the top of the step just past the edge.
+    float feet = bottom.y - r;
+    Vec3 probe = edge + Vec3{0, feet + stepHeight + kSkin, 0} + direction * (kSkin * 2);
+    engine::RaycastHit topHit;
+    if (!engine::Physics::raycast(probe, {0, -1, 0}, topHit, stepHeight + kSkin, castMask())) return false;
+    float rise = topHit.point.y - feet;
+    if (rise <= 0.01f || rise > stepHeight) return false;
+    transform().setPosition(transform().position() + Vec3::up() * (rise + kSkin) + direction * forward);
+    return true;
+}
+
+void HeroController::answerFlyPulse() {
+    if (!doFly) return;
+    if (baseState == BaseState::Fly) {
+        if (!isFlying) endFlight();
+        return;
+    }
+    if (isFlying || isNotFlying) return;
+    isFlying = true;
+    if (canFly) startFlight();
+}
+
+void HeroController::startFlight() {
+    rb->setUseGravity(false);
+    rb->setDrag(flyDrag);
+    if (a) a->setBool("Jump", true);
+    Vec3 vel = rb->velocity();
+    rb->setVelocity({vel.x, takeOffSpeed, vel.z});
+    flightChanged(true);
+    useController(isPersonInHand ? animCtrl.flyWithPersonInHand : animCtrl.fly);
+    baseState = BaseState::Fly;
+}
+
+void HeroController::endFlight() {
+    rb->setUseGravity(true);
+    rb->setDrag(baseDrag);
+    flightChanged(false);
+    useController(isPersonInHand ? animCtrl.baseCWithPersonInHand : animCtrl.baseC);
+    baseState = BaseState::Base;
+}
+
+void HeroController::fly(float dt) {
+    if (mX != 0) transform().rotate({0, mX * touchTurnSpeed * dt, 0}, true);
+    Vec3 camFwd = cam ? cam->forward() : transform().forward();
+    Vec3 steer = transform().right() * h + camFwd * v;
+    if (steer.sqrLength() > 1) steer = steer.normalized();
+    if (steer.sqrLength() < 1e-4f) return;  // hovering: drag slows the body down
+    if (v > 0.1f) turnTowards(camFwd, turnSpeed * dt);
+    Vec3 want = steer * flySpeed;
+    Vec3 vel = rb->velocity();
+    Vec3 gap = want - vel;
+    float rate = flyAcceleration * dt;
+    rb->setVelocity(gap.length() <= rate ? want : vel + gap.normalized() * rate);
+    rb->wakeUp();
+}
+
+void HeroController::attacks() {
+    if (!a) return;
+    auto state = a->currentState();
+    // Each press is held long enough for the combo's first clip to start; holding on past 0.7
+    // of it carries the combo on to the second clip.
+    if (doAtk1Down && state.fullPath != "PunchCombo.Punch1") a->setBool("Attack1", true);
+    if ((state.fullPath == "PunchCombo.Punch1" && state.normalizedTime > 0.7 && !doAtk1) ||
+        state.fullPath == "PunchCombo.Punch2")
+        a->setBool("Attack1", false);
+    if (doAtk2Down && state.fullPath != "KickCombo.Kick1") a->setBool("Attack2", true);
+    if ((state.fullPath == "KickCombo.Kick1" && state.normalizedTime > 0.7 && !doAtk2) ||
+        state.fullPath == "KickCombo.Kick2")
+        a->setBool("Attack2", false);
+}
+
+void HeroController::animate() {
+    if (!a) return;
+    Vec3 local = transform().inverseTransformDirection(rb->velocity());
+    float ref = baseState == BaseState::Fly ? flySpeed : walkSpeed;
+    a->setFloat("AxisY", std::clamp(local.z / ref, -1.0f, 1.0f));
+    a->setFloat("AxisX", std::clamp(local.x / ref, -1.0f, 1.0f));
+    // Landing: back on the ground after a jump or a fall ends the airborne clip.
+    if (baseState != BaseState::Fly && grounded_ && rb->velocity().y <= 0.1f && a->getBool("Jump") && !jump)
+        a->setBool("Jump", false);
+    else if (baseState != BaseState::Fly && airborneTime_ > 0.3f)
+        a->setBool("Jump", true);
+}
+
+}  // namespace kits

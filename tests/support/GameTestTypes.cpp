@@ -1,0 +1,27 @@
+#include "tests/support/GameTestTypes.h"
+
+#include "engine/anim/AnimSystem.h"
+#include "engine/anim/SkinnedMeshRenderer.h"
+#include "engine/audio/Audio.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameTypes.h"
+#include "kits/camerashake/CameraShake.h"
+#include "kits/hero/HeroTypes.h"
+#include "kits/joystick/VirtualJoystick.h"
+
+void registerMainSceneTypes() {
+    engine::registerAudioTypes();
+    engine::registerPhysicsTypes();
+    engine::registerRenderTypes();
+    engine::registerAnimTypes();
+    engine::registerAnimRenderTypes();
+    engine::registerInputTypes();
+    engine::registerUiTypes();
+    kits::registerJoystickTypes();
+    kits::registerHeroTypes();
+    kits::registerCameraShakeTypes();
+    registerGameTypes();
+}
