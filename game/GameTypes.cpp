@@ -1,7 +1,10 @@
 #include "game/GameTypes.h"
 
 #include "game/flow/FlowTypes.h"
+#include "game/flow/LevelFlowTypes.h"
+#include "game/missions/MissionTypes.h"
 #include "game/robot/RobotTypes.h"
+#include "game/ui/UiGameTypes.h"
 #include "game/state/StateTypes.h"
 
 // One line per subsystem (and its library in game/CMakeLists.txt's game_types).
@@ -9,4 +12,7 @@ void registerGameTypes() {
     registerStateTypes();
     registerFlowTypes();
     registerRobotTypes();
+    registerLevelFlowTypes();
+    registerUiGameTypes();
+    registerMissionTypes();
 }
