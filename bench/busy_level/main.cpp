@@ -1,9 +1,10 @@
-// busy_level --layout FILE [--positions FILE]
+// busy_level --layout FILE [--positions FILE] [--frames FILE]
 //
 // Runs the busy level of the layout file and prints one JSON line: frame times over the
 // measured steps, their split into logic, physics and event delivery, the build time, peak
 // resident memory and the event counters. --positions also writes the final positions of the
-// robot and the enemies, one "x y z" line each, to compare runs.
+// robot and the enemies, one "x y z" line each, to compare runs; --frames writes each measured
+// step's "step frame logic physics events" times in milliseconds, to find the slow ones.
 
 #include <sys/resource.h>
 
@@ -32,18 +33,21 @@ double percentile(const std::vector<double>& sorted, double q) {
 }
 
 int usage(const std::string& why) {
-    std::cerr << "busy_level: " << why << "\nusage: busy_level --layout FILE [--positions FILE]\n";
+    std::cerr << "busy_level: " << why << "\nusage: busy_level --layout FILE [--positions FILE] [--frames FILE]\n";
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string layoutPath, positionsPath;
+    std::string layoutPath, positionsPath, framesPath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if ((a == "--layout" || a == "--positions") && i + 1 < argc)
-            (a == "--layout" ? layoutPath : positionsPath) = argv[++i];
+        std::string* value = a == "--layout" ? &layoutPath : a == "--positions" ? &positionsPath
+                                                           : a == "--frames"    ? &framesPath
+                                                                                : nullptr;
+        if (value && i + 1 < argc)
+            *value = argv[++i];
         else
             return usage("unknown option or missing value: " + a);
     }
@@ -71,6 +75,16 @@ int main(int argc, char** argv) {
         for (const auto& p : r.finalPositions) {
             char line[96];
             std::snprintf(line, sizeof line, "%.6f %.6f %.6f\n", p.x, p.y, p.z);
+            out << line;
+        }
+    }
+
+    if (!framesPath.empty()) {
+        std::ofstream out(framesPath);
+        for (size_t i = 0; i < r.frameSeconds.size(); ++i) {
+            char line[128];
+            std::snprintf(line, sizeof line, "%zu %.4f %.4f %.4f %.4f\n", i + 50, r.frameSeconds[i] * 1e3,
+                          r.logicSeconds[i] * 1e3, r.physicsSeconds[i] * 1e3, r.eventSeconds[i] * 1e3);
             out << line;
         }
     }

@@ -278,11 +278,19 @@ RaycastHit PhysicsWorld::makeHit(const btCollisionObject* o, int child, Vec3 poi
     return h;
 }
 
+void PhysicsWorld::walkRay(const btVector3& from, const btVector3& to, QueryTriggers triggers,
+                           btBroadphaseRayCallback& cb) const {
+    if (triggers == QueryTriggers::Ignore)
+        bt_->broadphase.rayTestSolid(from, to, cb);
+    else
+        bt_->broadphase.rayTest(from, to, cb);
+}
+
 std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                                  LayerMask mask, QueryTriggers triggers) {
     if (!castRange(direction, maxDistance, kCastLimit)) return {};
     RayCaster cb({this, mask, triggers}, false, toBt(origin), toBt(direction), maxDistance);
-    bt_->broadphase.rayTest(toBt(origin), toBt(origin + direction * maxDistance), cb);
+    walkRay(toBt(origin), toBt(origin + direction * maxDistance), triggers, cb);
     return everyHit(cb.take(), maxDistance);
 }
 
@@ -290,7 +298,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
                            QueryTriggers triggers) {
     if (!castRange(direction, maxDistance, kCastLimit)) return false;
     RayCaster cb({this, mask, triggers}, true, toBt(origin), toBt(direction), maxDistance);
-    bt_->broadphase.rayTest(toBt(origin), toBt(origin + direction * maxDistance), cb);
+    walkRay(toBt(origin), toBt(origin + direction * maxDistance), triggers, cb);
     return nearestHit(cb.take(), maxDistance, hit);
 }
 
@@ -347,7 +355,10 @@ bool PhysicsWorld::sweepShape(const Collider& c, const btTransform& from, Vec3 d
     lo.setMin(lo2);
     hi.setMax(hi2);
     ShapeSweep sweep({this, mask, triggers, &c}, shape, from, dir, distance);
-    bt_->broadphase.aabbTest(lo, hi, sweep);
+    if (triggers == QueryTriggers::Ignore)
+        bt_->broadphase.aabbTestSolid(lo, hi, sweep);
+    else
+        bt_->broadphase.aabbTest(lo, hi, sweep);
     const RawHit* nearest = sweep.nearest();
     if (!nearest) return false;
     RaycastHit r = toHit(*nearest, distance);

@@ -28,6 +28,9 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
     bt_->world.setGravity(toBt(gravity_));
     // Static objects keep their bounds; moved ones are updated where they are moved.
     bt_->world.setForceUpdateAllAabbs(false);
+    // New pairs are looked for once per step, over the whole tree, rather than each time an
+    // object moved between steps (a character's sweep syncs it) walks the trees on its own.
+    bt_->broadphase.m_deferedcollide = true;
 }
 
 PhysicsWorld::~PhysicsWorld() {

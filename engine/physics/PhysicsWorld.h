@@ -26,6 +26,8 @@
 
 class btCollisionObject;
 class btTransform;
+class btVector3;
+struct btBroadphaseRayCallback;
 
 namespace engine {
 
@@ -139,6 +141,7 @@ class PhysicsWorld : public System {
     bool queryAccepts(const btCollisionObject* o, LayerMask mask, QueryTriggers triggers,
                       const Collider* ignore = nullptr) const;
     Side sideOf(const btCollisionObject* o) const;
+    void walkRay(const btVector3& from, const btVector3& to, QueryTriggers triggers, btBroadphaseRayCallback& cb) const;
     bool sweepShape(const Collider& c, const btTransform& from, Vec3 direction, float distance, LayerMask mask,
                     QueryTriggers triggers, RaycastHit* hit) const;
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
