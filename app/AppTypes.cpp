@@ -15,6 +15,7 @@
 #include "kits/camerashake/CameraShake.h"
 #include "kits/hero/HeroTypes.h"
 #include "kits/joystick/VirtualJoystick.h"
+#include "kits/waypoint/WaypointTypes.h"
 
 void registerAppTypes() {
     engine::registerAudioTypes();
@@ -26,6 +27,7 @@ void registerAppTypes() {
     engine::registerInputTypes();
     engine::registerUiTypes();
     kits::registerJoystickTypes();
+    kits::registerWaypointTypes();
     kits::registerHeroTypes();
     kits::registerCameraShakeTypes();
     registerGameTypes();

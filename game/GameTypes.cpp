@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/city/CityTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/LevelFlowTypes.h"
 #include "game/missions/MissionTypes.h"
@@ -11,6 +12,7 @@
 void registerGameTypes() {
     registerStateTypes();
     registerFlowTypes();
+    registerCityTypes();
     registerRobotTypes();
     registerLevelFlowTypes();
     registerUiGameTypes();

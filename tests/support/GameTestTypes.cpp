@@ -11,6 +11,7 @@
 #include "kits/camerashake/CameraShake.h"
 #include "kits/hero/HeroTypes.h"
 #include "kits/joystick/VirtualJoystick.h"
+#include "kits/waypoint/WaypointTypes.h"
 
 void registerMainSceneTypes() {
     engine::registerAudioTypes();
@@ -21,6 +22,7 @@ void registerMainSceneTypes() {
     engine::registerInputTypes();
     engine::registerUiTypes();
     kits::registerJoystickTypes();
+    kits::registerWaypointTypes();
     kits::registerHeroTypes();
     kits::registerCameraShakeTypes();
     registerGameTypes();
