@@ -1,11 +1,10 @@
 #include "engine/audio/AudioClip.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/audio/OggDecoder.h"
 #include "engine/audio/WavDecoder.h"
+#include "engine/core/FileRead.h"
 
 namespace engine {
 
@@ -21,12 +20,13 @@ AudioClip::AudioClip(std::string name, int channels, int sampleRate, int64_t fra
     : name_(std::move(name)), channels_(channels), sampleRate_(sampleRate), frames_(frames), encoded_(std::move(encoded)) {}
 
 std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string& error, double streamLongerThan) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
+    std::string why;
+    auto file = readWholeFile(path, why);
+    if (!file) {
+        error = "cannot open " + path + ": " + why;
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes(file->begin(), file->end());
     auto clip = decode(path, bytes, error, streamLongerThan);
     if (!clip) error = path + ": " + error;
     return clip;

@@ -56,10 +56,9 @@ public:
     const Pose& listener() const { return listenerPose_; }
 
     void beginFrame() override;
-    FramePart framePart() const override { return FramePart::Audio; }
     void lateFrame() override;
     void endFrame() override;
-    int order() const override { return 900; }  // after animation has moved things
+    FrameOrder order() const override { return FrameOrder::Audio; }
 
     // Used by the components.
     void addSource(AudioSource* s);

@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefabs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -97,7 +98,7 @@ void Engine::eachSystem(F&& call) {
     for (auto& s : systems_) {
         charge(FramePart::Logic);
         call(*s);
-        charge(s->framePart());
+        charge(framePartOf(s->order()));
     }
 }
 
@@ -114,8 +115,9 @@ void Engine::frame(double realSeconds) {
     t.time += t.deltaTime;
     ++t.frameCount;
 
-    eachSystem([](System& s) { s.beginFrame(); });     // input, downloads, scripted steps
-    runFixedSteps();                                   // fixedUpdate, simulate, contacts
+    // Systems run at each point in the order of FrameOrder (engine/core/FrameOrder.h).
+    eachSystem([](System& s) { s.beginFrame(); });     // scripted steps, input, UI touches, downloads
+    runFixedSteps();                                   // fixedUpdate, then FrameOrder::Physics
     flushStarts();
     lists_[kUpdate].each(kUpdate, [](Behaviour* b) {   // update
         if (b->started_) b->update();
@@ -124,8 +126,8 @@ void Engine::frame(double realSeconds) {
     lists_[kLate].each(kLate, [](Behaviour* b) {       // lateUpdate
         if (b->started_) b->lateUpdate();
     });
-    eachSystem([](System& s) { s.lateFrame(); });      // animation, audio listener
-    eachSystem([](System& s) { s.render(); });         // render and UI
+    eachSystem([](System& s) { s.lateFrame(); });      // FrameOrder::Animation, then Audio
+    eachSystem([](System& s) { s.render(); });         // FrameOrder::Ui overlay, then Render
     processDestructions();                             // end of frame: destructions,
     sceneManager_->endOfFrame(*this);                  // then a requested scene change
     eachSystem([](System& s) { s.endFrame(); });

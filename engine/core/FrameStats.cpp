@@ -11,6 +11,17 @@ const char* framePartName(FramePart p) {
     return names[static_cast<size_t>(p)];
 }
 
+FramePart framePartOf(FrameOrder o) {
+    switch (o) {
+        case FrameOrder::Physics: return FramePart::Physics;
+        case FrameOrder::Animation: return FramePart::Animation;
+        case FrameOrder::Ui:  // drawing the overlay; its touch routing is small beside it
+        case FrameOrder::Render: return FramePart::Rendering;
+        case FrameOrder::Audio: return FramePart::Audio;
+        default: return FramePart::Logic;
+    }
+}
+
 void FrameStats::add(const FrameSplit& f) {
     whole_.push_back(static_cast<float>(f.whole));
     for (size_t i = 0; i < kFrameParts; ++i) partSum_[i] += f.parts[i];

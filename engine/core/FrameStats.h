@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameOrder.h"
+
 namespace engine {
 
 enum class FramePart { Logic, Physics, Animation, Rendering, Audio };
 constexpr size_t kFrameParts = 5;
 const char* framePartName(FramePart p);
+FramePart framePartOf(FrameOrder o);  // where a system's time counts
 
 struct FrameSplit {
     double whole = 0;  // seconds

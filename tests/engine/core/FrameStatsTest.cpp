@@ -23,7 +23,8 @@ void burn(double seconds) {
 constexpr double kBurn = 0.0002;
 
 struct Busy : engine::System {
-    explicit Busy(FramePart p) : part(p) {}
+    explicit Busy(engine::FrameOrder o) : at(o), part(engine::framePartOf(o)) {}
+    engine::FrameOrder at;
     FramePart part;
     void fixedStep(float) override {
         if (part == FramePart::Physics) burn(kBurn);
@@ -34,19 +35,19 @@ struct Busy : engine::System {
     void render() override {
         if (part == FramePart::Rendering) burn(kBurn);
     }
-    FramePart framePart() const override { return part; }
+    engine::FrameOrder order() const override { return at; }
 };
 struct PhysicsLoad : Busy {
-    PhysicsLoad() : Busy(FramePart::Physics) {}
+    PhysicsLoad() : Busy(engine::FrameOrder::Physics) {}
 };
 struct AnimLoad : Busy {
-    AnimLoad() : Busy(FramePart::Animation) {}
+    AnimLoad() : Busy(engine::FrameOrder::Animation) {}
 };
 struct RenderLoad : Busy {
-    RenderLoad() : Busy(FramePart::Rendering) {}
+    RenderLoad() : Busy(engine::FrameOrder::Render) {}
 };
 struct AudioLoad : Busy {
-    AudioLoad() : Busy(FramePart::Audio) {}
+    AudioLoad() : Busy(engine::FrameOrder::Audio) {}
 };
 
 struct Thinker : engine::Behaviour {
