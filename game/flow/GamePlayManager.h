@@ -15,6 +15,7 @@
 
 class GpUiManager;
 class LevelHandler;
+class RobotBattleHandler;
 
 class GamePlayManager : public engine::Behaviour {
 public:
@@ -35,6 +36,7 @@ public:
     Object myPlayer, myPlayerCam;
     engine::Ref<GpUiManager> gpUiManager;
     engine::Ref<LevelHandler> levelHandler;
+    engine::Ref<RobotBattleHandler> robotBattleHandler, prisonEscapeHandler;
     engine::Ref<engine::Transform> pickingUpPosition;
     int totalEnemiesToKill = 0;
     int enemiesKilledSoFar = 0;
@@ -81,6 +83,7 @@ private:
     void subscribeHud();
     void subscribeDialogs();
     void subscribeMissionSpots();
+    void subscribeMissions();
 
     void refreshCounter();
     engine::Routine counterRefresh(double wait);
