@@ -40,7 +40,7 @@ int levelMusic(int level) {
 
 engine::Animation* clipsOf(const Object& o) {
     auto* g = o.get();
-    return g ? g->getComponent<engine::Animation>() : nullptr;
+    return g ? g->getComponentInChildren<engine::Animation>() : nullptr;
 }
 
 kits::WaypointFollower* followerOf(const Object& o) {

@@ -27,6 +27,7 @@ void music(int n, bool on);
 // The level music of the heist and double-rescue scripts, by level.
 int levelMusic(int level);
 
+// The clips of an actor: on the object itself or on the model under it.
 engine::Animation* clipsOf(const Object& o);
 kits::WaypointFollower* followerOf(const Object& o);
 void play(engine::Animation* a, const char* clip);

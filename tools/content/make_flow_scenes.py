@@ -130,7 +130,8 @@ write("GamePlay", [
     {"name": "gpManager", "active": False, "components": [{
         "type": "GamePlayManager", "skipButton": "/gpUiManager/SkipButton", "myPlayer": "/character",
         "myPlayerCam": "/mainCam", "gpUiManager": "/gpUiManager", "levelHandler": "/levelHandler",
-        "robotDeathScene": "/RobotDeathScene"}]},
+        "robotDeathScene": "/RobotDeathScene", "robotBattleHandler": "/levelHandler/Level17",
+        "prisonEscapeHandler": "/levelHandler/Level16"}]},
     {"name": "RobotDeathScene", "active": False, "children": [
         {"name": "Wreck", "position": [0, 0.4, 0], "scale": [1.6, 0.8, 1.2], "components": [
             {"type": "MeshRenderer", "mesh": "Box", "materials": ["Mech1Lower"]}]}]},

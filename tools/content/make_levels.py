@@ -11,6 +11,7 @@ import argparse
 import json
 
 import generated
+import level_scenes
 import math
 import pathlib
 
@@ -73,12 +74,12 @@ GLOW = {"final": "SpotGlowGold", "pick": "SpotGlowGreen"}
 
 
 def landmarks(path):
-    table = dict(PLACEHOLDERS)
+    table = {k: (p, y, {}) for k, (p, y) in PLACEHOLDERS.items()}
     if path.exists():
         data = json.loads(path.read_text())
         for name, v in data.items():
             if isinstance(v, dict) and "position" in v:
-                table[name] = (v["position"], v.get("yaw", 0))
+                table[name] = (v["position"], v.get("yaw", 0), v)
     return table
 
 
@@ -111,21 +112,27 @@ def spot(name, pid, handler, pos, glow, active, extra=None):
 
 def record(n, entry, marks, roads):
     mission, handler, kind, criminals, place, pick, final, objective = entry
-    where, yaw = marks[place]
+    where, yaw = marks[place][:2]
     start, start_yaw = on_road(where, roads)
     children = [point("StartPoint", start, start_yaw, f"l{n}start")]
     model = {"type": "LevelModel", "isShootingLevel": kind == "S", "isRescueLevel": kind == "R",
              "isDualLevel": kind == "D", "objectiveText": objective, "criminalCount": criminals,
              "startPosition": f"#l{n}start", "pickingPosition": None}
     if pick:
-        ppos, pyaw = marks[pick]
+        ppos, pyaw = marks[pick][:2]
         children.append(point("PickPoint", ppos, pyaw, f"l{n}pick"))
         model["pickingPosition"] = f"#l{n}pick"
-        fpos, _ = marks[final]
-        children.append(spot("PickUpSpot", f"l{n}pickspot", "PickUpHandler", ppos, GLOW["pick"], True,
-                             {"finalSpot": f"#l{n}final"}))
+        fpos = marks[final][0]
+        # A mission script shows the pick-up spot when its opening scene is over.
+        children.append(spot("PickUpSpot", f"l{n}pickspot", "PickUpHandler", ppos, GLOW["pick"],
+                             handler not in level_scenes.SCRIPTED, {"finalSpot": f"#l{n}final"}))
         children.append(spot("FinalSpot", f"l{n}final", "FinalSpotHandler", fpos, GLOW["final"], False))
-    return {"name": f"Level{n}", "active": False, "components": [model], "children": children,
+    components = [model]
+    script, content = level_scenes.scene(n, handler, marks, f"l{n}pickspot" if pick else None)
+    if script:
+        components.append(script)
+        children += content
+    return {"name": f"Level{n}", "id": f"l{n}", "active": False, "components": components, "children": children,
             "_mission": mission, "_handler": handler}
 
 
