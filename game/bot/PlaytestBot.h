@@ -23,6 +23,8 @@ public:
     PlaytestBot(int level, StreetGraph streets, double timeLimit = 420);
 
     void endFrame() override;
+    // Its presses land with the scripted steps, before real input is read.
+    engine::FrameOrder order() const override { return engine::FrameOrder::ScriptedInput; }
 
     bool finished() const { return result_.has_value(); }
     int result() const { return result_.value_or(1); }

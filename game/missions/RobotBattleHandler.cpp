@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/SceneBuilder.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Describe.h"
 #include "engine/core/Time.h"
 #include "game/missions/MissionSteps.h"
