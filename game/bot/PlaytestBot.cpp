@@ -10,10 +10,10 @@
 #include "engine/core/Find.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "game/missions/PickUpHandler.h"
 #include "game/state/GameConstants.h"
+#include "kits/hero/HeroController.h"
 #include "kits/joystick/VirtualJoystick.h"
 
 namespace {
@@ -98,13 +98,16 @@ void PlaytestBot::stopWalking() {
 void PlaytestBot::walkTowards(engine::Vec3 target, engine::GameObject* robot) {
     auto* o = shown(std::string(kHud) + "/MoveStick");
     auto* stick = o ? o->getComponent<kits::VirtualJoystick>() : nullptr;
-    auto* cam = engine::Camera::main();
-    if (!stick || !cam) return;
+    if (!stick) return;
     engine::Vec3 d = target - robot->transform().position();
     d.y = 0;
     if (d.sqrLength() < 1e-4f) return stopWalking();
     d = d.normalized();
-    engine::Vec3 fwd = cam->transform().forward();
+    // The stick steers in the frame the robot's controller reads it in: its camera's, or, with
+    // none, the robot's own facing.
+    auto* hero = robot->getComponent<kits::HeroController>();
+    auto* view = hero && hero->cam.get() ? hero->cam.get() : &robot->transform();
+    engine::Vec3 fwd = view->forward();
     fwd.y = 0;
     fwd = fwd.sqrLength() > 1e-6f ? fwd.normalized() : engine::Vec3::forward();
     engine::Vec3 right = engine::cross(engine::Vec3::up(), fwd);
@@ -143,7 +146,13 @@ void PlaytestBot::endFrame() {
     }
     if (pressIfShown(hud + "/SkipButton", "skip offered: skipping the cut scene")) return;
     if (!playing_) return;
-    if (pressIfShown(hud + "/PickUpButton", "at the person: pressing PickUpButton")) return stopWalking();
+    // One press lifts the person; the carrying takes its time before the button goes.
+    pickUpIn_ -= dt;
+    if (shown(hud + "/PickUpButton")) {
+        stopWalking();
+        if (pickUpIn_ <= 0 && pressIfShown(hud + "/PickUpButton", "at the person: pressing PickUpButton")) pickUpIn_ = 3;
+        return;
+    }
 
     auto* robot = shown("/character");
     if (!robot) return stopWalking();

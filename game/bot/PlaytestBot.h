@@ -50,5 +50,6 @@ private:
     engine::Vec3 lastPos_{};
     double stuckFor_ = 0;
     double punchIn_ = 0;
+    double pickUpIn_ = 0;
     bool walking_ = false;
 };

@@ -148,7 +148,7 @@ def stick():
         rect(BL, (300, 300), (190, -190)),
         {"type": "Image", "color": "#ffffff00"},
         {"type": "VirtualJoystick", "base": "#stickbase", "knob": "#stickknob", "radius": 90,
-         "channelX": "Horizontal_Touch", "channelY": "Vertical_Touch"}],
+         "channelX": "MoveX", "channelY": "MoveY"}],
         "children": [
             image("StickBase", "#ffffff40", size=(220, 220), pid="stickbase", children=[
                 image("StickKnob", "#ffffffa0", size=(100, 100), pid="stickknob")]),
