@@ -88,6 +88,14 @@ engine::GameObject* PlaytestBot::goal(std::string& what) {
     return nearest;
 }
 
+int PlaytestBot::pickUpSpotsDone() const {
+    int done = 0;
+    if (auto* record = engine::find("/levelHandler/Level" + std::to_string(level_)))
+        for (auto& c : record->children())
+            if (auto* h = c->getComponent<PickUpHandler>(); h && h->once) ++done;
+    return done;
+}
+
 void PlaytestBot::stopWalking() {
     if (!walking_) return;
     walking_ = false;
@@ -146,11 +154,19 @@ void PlaytestBot::endFrame() {
     }
     if (pressIfShown(hud + "/SkipButton", "skip offered: skipping the cut scene")) return;
     if (!playing_) return;
-    // One press lifts the person; the carrying takes its time before the button goes.
-    pickUpIn_ -= dt;
-    if (shown(hud + "/PickUpButton")) {
+    // One press per pick-up lifts the person (a second would put them down again); the lift
+    // takes its time before the robot may walk on.
+    if (pickUpIn_ > 0) {
+        pickUpIn_ -= dt;
+        if (pickUpIn_ <= 0) decide("the person is in hand");
+        return;
+    }
+    if (pickUps_ < pickUpSpotsDone() && shown(hud + "/PickUpButton")) {
         stopWalking();
-        if (pickUpIn_ <= 0 && pressIfShown(hud + "/PickUpButton", "at the person: pressing PickUpButton")) pickUpIn_ = 3;
+        if (pressIfShown(hud + "/PickUpButton", "at the person: pressing PickUpButton")) {
+            ++pickUps_;
+            pickUpIn_ = kLiftTime;
+        }
         return;
     }
 

@@ -20,6 +20,8 @@ class GameObject;
 
 class PlaytestBot : public engine::System {
 public:
+    static constexpr double kLiftTime = 2.5;
+
     PlaytestBot(int level, StreetGraph streets, double timeLimit = 420);
 
     void endFrame() override;
@@ -35,6 +37,7 @@ private:
     engine::GameObject* goal(std::string& what);
     void walkTowards(engine::Vec3 target, engine::GameObject* robot);
     void stopWalking();
+    int pickUpSpotsDone() const;
     void finish(int result, const std::string& why);
 
     int level_;
@@ -50,6 +53,7 @@ private:
     engine::Vec3 lastPos_{};
     double stuckFor_ = 0;
     double punchIn_ = 0;
-    double pickUpIn_ = 0;
+    double pickUpIn_ = 0;     // game seconds until the lift is over
+    int pickUps_ = 0;         // pick-up presses so far
     bool walking_ = false;
 };

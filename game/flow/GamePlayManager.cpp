@@ -31,6 +31,8 @@
 #include "game/missions/ObjectiveDialogueHandler.h"
 #include "game/missions/PickUpHandler.h"
 #include "game/missions/SwitchEnginesHandler.h"
+#include "game/robot/HeroControllerExtension.h"
+#include "game/robot/HeroCtrl.h"
 #include "game/state/GameConstants.h"
 #include "game/ui/GpUiManager.h"
 #include "game/ui/PauseHandler.h"
@@ -66,6 +68,10 @@ void GamePlayManager::describe(engine::Describe<GamePlayManager>& d) {
         .op("SwitchPlayers", &GamePlayManager::SwitchPlayers);
 }
 
+void GamePlayManager::awake() {
+    if (auto* robot = myPlayer.get()) playerController = robot->getComponent<HeroCtrl>();
+}
+
 void GamePlayManager::onEnable() {
     subscribeLevelSetUp();
     subscribeHud();
@@ -91,6 +97,13 @@ void GamePlayManager::subscribeHud() {
     subs_.add(GpUiManager::OnHealthPackPressed, this, &GamePlayManager::OnHealthPackPressed);
     subs_.add(GpUiManager::DisableJoyStick, this, &GamePlayManager::DisableJoyStick);
     subs_.add(GpUiManager::OnSwitchPlayers, this, &GamePlayManager::SwitchPlayers);
+    subs_.add(GpUiManager::OnFlyPressed, this, &GamePlayManager::OnFlyPressed);
+    subs_.add(GpUiManager::StopRobotFlying, this, &GamePlayManager::StopRobotFlying);
+    subs_.add(GpUiManager::OnPunchPressed, this, &GamePlayManager::OnPunchPressed);
+    subs_.add(GpUiManager::OnKickPressed, this, &GamePlayManager::OnKickPressed);
+    subs_.add(GpUiManager::OnPickUpPressed, this, &GamePlayManager::OnPickUpPressed);
+    subs_.add(HeroCtrl::RobotFlyingStopped, this, &GamePlayManager::RobotFlyingStopped);
+    subs_.add(HeroControllerExtension::HasPickedUpPerson, this, &GamePlayManager::HasPickedUpPerson);
 }
 
 void GamePlayManager::subscribeDialogs() {
@@ -314,4 +327,43 @@ void GamePlayManager::SwitchPlayers() {
     if (auto* o = playerObj.get()) o->setActive(true);
     GameConstants::isFps = true;
     if (auto* hud = gpUiManager.get()) hud->ShowControls(myPlayer.get());
+}
+
+// ---- the robot's buttons and reports ----
+
+void GamePlayManager::refreshFlying() {
+    auto* hud = gpUiManager.get();
+    auto* ctrl = playerController.get();
+    if (hud && ctrl) hud->SetFlying(ctrl->PlayerState());
+}
+
+void GamePlayManager::OnFlyPressed() {
+    auto* ctrl = playerController.get();
+    if (!ctrl) return;
+    if (ctrl->PlayerState()) ctrl->StopFlying();
+    else ctrl->StartFlying();
+    refreshFlying();
+}
+
+void GamePlayManager::RobotFlyingStopped() { refreshFlying(); }
+
+void GamePlayManager::StopRobotFlying() {
+    if (auto* ctrl = playerController.get()) ctrl->StopFlying();
+}
+
+void GamePlayManager::OnPunchPressed() {
+    if (auto* ctrl = playerController.get()) ctrl->DoPunch();
+}
+
+void GamePlayManager::OnKickPressed() {
+    if (auto* ctrl = playerController.get()) ctrl->DoKick();
+}
+
+void GamePlayManager::OnPickUpPressed() {
+    if (auto* ctrl = playerController.get()) ctrl->PickUpPerson();
+}
+
+void GamePlayManager::HasPickedUpPerson() {
+    isPickingUp = false;
+    if (auto* hud = gpUiManager.get()) hud->HasPickedUp();
 }

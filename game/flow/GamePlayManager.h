@@ -16,6 +16,7 @@
 class GpUiManager;
 class LevelHandler;
 class RobotBattleHandler;
+class HeroCtrl;
 
 class GamePlayManager : public engine::Behaviour {
 public:
@@ -47,6 +48,7 @@ public:
     bool isPickingUp = false;
 
     static void describe(engine::Describe<GamePlayManager>& d);
+    void awake() override;
     void onEnable() override;
     void onDisable() override;
     void start() override;
@@ -77,6 +79,14 @@ public:
     void OnExitPickingPosition();
     void OnSwitchEngines();
     void SwitchPlayers();
+    // The robot's buttons and reports.
+    void OnFlyPressed();
+    void RobotFlyingStopped();
+    void StopRobotFlying();
+    void OnPunchPressed();
+    void OnKickPressed();
+    void OnPickUpPressed();
+    void HasPickedUpPerson();
 
 private:
     void subscribeLevelSetUp();
@@ -91,6 +101,9 @@ private:
     engine::Routine warningBeep();
     void reloadForRestart();
 
+    void refreshFlying();
+
+    engine::Ref<HeroCtrl> playerController;
     engine::Subscriptions subs_;
     engine::RoutineHandle beep_{};
 };
