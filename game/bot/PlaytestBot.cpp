@@ -201,16 +201,27 @@ void PlaytestBot::endFrame() {
     }
     if (enemy) way_.back() = at;  // enemies move: follow them
     while (next_ + 1 < way_.size() && flat(pos, way_[next_]) < kReach) ++next_;
-    // Stuck against something: a few steps straight for the goal, then the streets again.
+    // Stuck against something (a lamp post, a bench): a sidestep to the right, then on again;
+    // a second time in a row also plans the way afresh.
     if (flat(pos, lastPos_) < 0.3f * static_cast<float>(dt)) stuckFor_ += dt;
     else stuckFor_ = 0;
     lastPos_ = pos;
-    if (stuckFor_ > 3) {
+    if (sidestepFor_ > 0) {
+        sidestepFor_ -= dt;
+        engine::Vec3 toward = (way_.empty() ? at : way_[next_]) - pos;
+        engine::Vec3 side = engine::cross(engine::Vec3::up(), toward);
+        return walkTowards(pos + side.normalized() * 3.0f + toward.normalized(), robot);
+    }
+    if (stuckFor_ > 1.5) {
         decide("stuck at (" + std::to_string(static_cast<int>(pos.x)) + ", " + std::to_string(static_cast<int>(pos.z)) +
-               "): planning the way again");
-        way_ = streets_.route(pos, at);
-        next_ = 0;
+               "): stepping aside");
+        if (++stuckTimes_ % 2 == 0) {
+            way_ = streets_.route(pos, at);
+            next_ = 0;
+        }
+        sidestepFor_ = 1.0;
         stuckFor_ = 0;
+        return;
     }
     walkTowards(way_.empty() ? at : way_[next_], robot);
 }

@@ -52,6 +52,8 @@ private:
     double replanIn_ = 0;
     engine::Vec3 lastPos_{};
     double stuckFor_ = 0;
+    double sidestepFor_ = 0;
+    int stuckTimes_ = 0;
     double punchIn_ = 0;
     double pickUpIn_ = 0;     // game seconds until the lift is over
     int pickUps_ = 0;         // pick-up presses so far

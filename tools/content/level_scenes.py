@@ -138,7 +138,7 @@ def scene(n, handler, marks, pick_id):
         kids += actor(f"l{n}crim2", "CriminalMale", v(at, 1.2, 0, -0.4), 300, clip="love")
         comp.update({"cutSceneCam": f"#l{n}cam", "crim": f"#l{n}crimm", "crim2": f"#l{n}crim2m", "delay": 4.5})
     elif handler == "gasBlast":
-        at = P("museumInside")
+        at = P("museum")
         kids += rig(n, at, 10.8, (-12, 0, -14), (10, 3, -12))
         kids += actor(f"l{n}man", "CivilianMale", v(at, 1, 0, -2), 180, clip="panic")
         kids += actor(f"l{n}hurt", "InjuredPerson", v(at, 0, 0, 0), 0, active=False)

@@ -46,7 +46,8 @@ LEVELS = [
      "Thieves are stealing cars from the police car park. Catch all 3."),
     ("Petrol-pump blast", "petrolPumpBlastHandler", "R", 0, "petrolStation", "petrolStationEntry",
      "hospitalEntrance", "A pump has exploded at the petrol station. Carry the hurt attendant to the hospital."),
-    ("Gas blast", "gasBlast", "R", 0, "museum", "museumInside", "hospitalEntrance",
+    # The victim lies at the foot of the museum steps, where a robot on foot can reach him.
+    ("Gas blast", "gasBlast", "R", 0, "museum", "museum", "hospitalEntrance",
      "A gas pipe burst near the museum. Pull the victim out and fly him to the hospital."),
     ("Office robbery", "OfficeRobbery", "S", 6, "officeLobby", None, None,
      "Robbers hold the office lobby. Take down all 6 before they get away."),
