@@ -30,6 +30,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/bot/PlaytestBot.h"
 #include "game/flow/StoreNotice.h"
+#include "game/frontend/PlayerSettings.h"
 #include "game/ui/GpUiManager.h"
 
 #ifndef SW_VERSION
@@ -80,6 +81,7 @@ int runGame(int argc, char** argv) {
     engine::addPhysics(engine);
     engine::installAnim(engine);
     engine::Store::get();  // open (or repair) the settings store before anything reads it
+    PlayerSettings::apply();  // the player's shadows and frame cap from the start
 
     std::unique_ptr<Display> display;
     if (!opt.headless) {

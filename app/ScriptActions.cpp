@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Find.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/ScriptPlayer.h"
@@ -98,6 +99,12 @@ std::string compareField(const nlohmann::json& found, const Wanted& want) {
         if (!asNumber(w, d)) return "expected " + w + ", which is not a number, found " + shown;
         return std::fabs(found.get<double>() - d) <= tol ? "" : "expected " + w + ", found " + shown;
     }
+    if (found.is_array() && !found.empty() && !found[0].is_number()) {
+        // A list of texts (a renderer's materials): written as a,b,c.
+        std::string joined;
+        for (const auto& e : found) joined += (joined.empty() ? "" : ",") + (e.is_string() ? e.get<std::string>() : e.dump());
+        return joined == w ? "" : "expected " + w + ", found " + joined;
+    }
     if (found.is_array()) {
         auto nums = numbersIn(w);
         bool same = nums.size() == found.size();
@@ -182,6 +189,12 @@ void registerAppScriptActions() {
         std::string problem;
         auto want = splitTolerance(w, problem);
         if (!want) return problem;
+        // The animator's running state is no stored field, but scripts check a clip by it.
+        if (type == "Animator" && name == "currentState") {
+            auto* a = o->getComponent<engine::Animator>();
+            if (!a) return "expected an Animator on " + o->path() + ", found none";
+            return compareField(nlohmann::json(a->currentStateName()), *want);
+        }
         if (type == "Transform") {
             auto found = transformField(o->transform(), name);
             if (!found) return "expected a Transform field position, localPosition, eulerAngles or localScale, found " + name;

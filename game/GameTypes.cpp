@@ -3,6 +3,7 @@
 #include "game/city/CityTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/LevelFlowTypes.h"
+#include "game/frontend/FrontEndTypes.h"
 #include "game/missions/MissionTypes.h"
 #include "game/robot/RobotTypes.h"
 #include "game/ui/UiGameTypes.h"
@@ -17,4 +18,5 @@ void registerGameTypes() {
     registerLevelFlowTypes();
     registerUiGameTypes();
     registerMissionTypes();
+    registerFrontEndTypes();
 }

@@ -83,14 +83,6 @@ write("SplashScene", [
 ])
 
 
-def screen(name, title, subtitle, color, active=False, sort=0):
-    return canvas(name, [
-        panel("Backdrop", color),
-        label("Title", title, size=(1000, 110), offset=(0, -220), font_size=72, bold=True),
-        label("Label", subtitle, size=(900, 60), offset=(0, 0), font_size=34),
-    ], sort=sort, active=active)
-
-
 gameplay_env = {"name": "Environment", "active": False, "components": [{
     "type": "RenderEnvironment", "skybox": "SkyDay", "ambientSky": "#7d90ad", "ambientEquator": "#75746c",
     "ambientGround": "#4a423c", "fogMode": 1, "fogColor": "#cfe0ee", "fogStart": 40, "fogEnd": 230}],
@@ -102,6 +94,8 @@ gameplay_env = {"name": "Environment", "active": False, "components": [{
     ]}
 
 write("GamePlay", [
+    # First, so that it draws the adverts the scene's first wakes ask for.
+    {"prefab": "HouseAds"},
     {"name": "GameManager", "components": [{
         "type": "GameManager",
         "vantor1": ["Mech1Lower", "Mech1Upper"],
@@ -113,31 +107,51 @@ write("GamePlay", [
         "Environment": "/Environment", "character": "/character", "npcManager": "/npcManager",
         "mainCam": "/mainCam", "dailyAwardDialogue": "/DailyAward"}]},
     {"name": "DataMaster", "components": [{"type": "DataMaster"}]},
+    # The player's left-handed layout mirrors the HUD before it first shows.
+    {"name": "HudLayout", "components": [{"type": "LeftHandedLayout", "target": "/gpUiManager"}]},
     {"prefab": "SoundManager"},
-    screen("MainMenu", "STEEL WARDEN", "Main menu", "#14273f"),
-    screen("LevelSelection", "SELECT A LEVEL", "Level selection", "#1d3b2a"),
-    {"name": "LevelSelectionCamera", "active": False, "components": [
-        {"type": "Camera", "clearFlags": 1, "backgroundColor": "#1d3b2a"}]},
-    screen("RobotSelection", "CHOOSE YOUR ROBOT", "Robot selection", "#3b1d2a"),
+    # The front-end screens: tools/content/make_frontend.py.
+    {"prefab": "MainMenu", "active": False},
+    {"prefab": "LevelSelection"},
+    {"prefab": "RobotSelection"},
+    # The city behind the menu, seen from a pivot that turns slowly over the streets.
+    {"name": "MenuCameraPivot", "position": [0, 0, 0], "components": [{"type": "Turntable", "degreesPerSecond": 3}],
+     "children": [{"name": "MenuCamera", "active": False, "position": [0, 95, -215], "rotation": [24, 0, 0],
+                   "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 500}]}]},
+    {"name": "LevelSelectionCamera", "active": False, "position": [-150, 90, -150], "rotation": [28, 45, 0],
+     "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400}]},
     gameplay_env,
     {"prefab": "LevelHandler", "name": "levelHandler", "active": False,  # tools/content/make_levels.py
      "components": [{"type": "LevelHandler", "skipButton": "/gpUiManager/SkipButton"}]},
-    {"name": "mainCam", "tag": "MainCamera", "active": False, "position": [3, 6.5, -15], "rotation": [14, -8, 0],
-     "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400}]},
+    # The robot's follow camera; the lens under it carries the shake, which adds to the following.
+    {"name": "mainCam", "active": False, "position": [3, 6.5, -15], "rotation": [14, -8, 0],
+     "components": [{"type": "HeroCamera", "target": "/character", "distance": 9, "flyDistance": 13, "height": 2.6,
+                     "pitch": 12, "yaw": 160}],
+     "children": [{"name": "MainCamera", "tag": "MainCamera", "components": [
+         {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400},
+         {"type": "CameraShake"}]},
+         # Where the launcher's rockets and bombs fly: ahead along the view, a little above its centre.
+         {"prefab": "AimPoint", "name": "AimPoint", "position": [0, 4, 30]}]},
     {"name": "npcManager", "active": False},
     {"prefab": "Hud", "name": "gpUiManager", "active": False,  # tools/content/make_hud.py
      "components": [{"type": "GpUiManager", "levelSelection": "/LevelSelection"}]},
     {"name": "gpManager", "active": False, "components": [{
         "type": "GamePlayManager", "skipButton": "/gpUiManager/SkipButton", "myPlayer": "/character",
         "myPlayerCam": "/mainCam", "gpUiManager": "/gpUiManager", "levelHandler": "/levelHandler",
-        "robotDeathScene": "/RobotDeathScene", "robotBattleHandler": "/levelHandler/Level17",
-        "prisonEscapeHandler": "/levelHandler/Level16"}]},
+        "robotDeathScene": "/RobotDeathScene", "dustParticles": "/LandingDust",
+        "miniGunFireHandler": "/character/MinigunAim.L", "miniGunFireHandler2": "/character/MinigunAim.R",
+        "rocketLauncherHandler": "/character/LauncherMount/Launcher", "personSwitchingHandler": "/gpManager",
+        "robotBattleHandler": "/levelHandler/Level17", "prisonEscapeHandler": "/levelHandler/Level16"},
+        # The levels' lying figures are the missions' content (tools/content/level_scenes.py).
+        {"type": "PersonSwitchingHandler", "level1LyingPerson": "/levelHandler/Level1/l1hurt",
+         "level4LyingPerson": "/levelHandler/Level3/l3woman", "level6LyingPerson": "/levelHandler/Level6/l6hurt",
+         "level7LyingPerson": "/levelHandler/Level7/l7hurt", "level8LyingPerson": "/levelHandler/Level9/l9hurt"}]},
+    {"prefab": "LandingDust", "name": "LandingDust"},
     {"name": "RobotDeathScene", "active": False, "children": [
         {"name": "Wreck", "position": [0, 0.4, 0], "scale": [1.6, 0.8, 1.2], "components": [
             {"type": "MeshRenderer", "mesh": "Box", "materials": ["Mech1Lower"]}]}]},
     {"prefab": "PlayerRobot", "name": "character", "tag": "Player", "layer": 11, "active": False,
-     "rotation": [0, 160, 0],
-     "components": [{"type": "CapsuleCollider", "radius": 0.8, "height": 3.6, "center": [0, 1.8, 0]}]},
+     "rotation": [0, 160, 0], "components": [{"type": "HeroCtrl", "cam": "/mainCam"}]},
     {"name": "DailyAward", "active": False, "components": [
         {"type": "Canvas", "referenceResolution": [1280, 720], "match": 0.5, "sortOrder": 10},
         {"type": "DailyAwardHandler"}],

@@ -133,6 +133,8 @@ def record(n, entry, marks, roads):
     if script:
         components.append(script)
         children += content
+    if kind == "T":
+        children.append({"prefab": "Tutorial"})  # the lesson: tools/content/make_frontend.py
     return {"name": f"Level{n}", "id": f"l{n}", "active": False, "components": components, "children": children,
             "_mission": mission, "_handler": handler}
 
