@@ -33,6 +33,7 @@ const char* usageText() {
            "  --content DIR         read game content from DIR\n"
            "  --script FILE         play a script of timed inputs and expectations\n"
            "  --print-tree          print the scene tree when the run ends\n"
+           "  --stats               print frame-time statistics when the run ends\n"
            "  --seed N              seed the random source\n"
            "  --level N             start gameplay at level N (0 the tutorial)\n"
            "  --autoplay            with --level: the playtest bot plays the level (exit 0 complete)\n"
@@ -82,7 +83,7 @@ bool setNumber(const std::string& a, const char* v, Options& o, std::string& err
 }
 
 const std::pair<const char*, bool Options::*> kFlags[] = {
-    {"--headless", &Options::headless}, {"--print-tree", &Options::printTree}, {"--help", &Options::help},
+    {"--headless", &Options::headless}, {"--print-tree", &Options::printTree}, {"--stats", &Options::stats}, {"--help", &Options::help},
     {"-h", &Options::help},             {"--version", &Options::version},      {"--fullscreen", &Options::fullscreen},
     {"--gles", &Options::gles},         {"--autoplay", &Options::autoplay}};
 const std::pair<const char*, std::string Options::*> kTexts[] = {
