@@ -36,6 +36,7 @@ const char* usageText() {
            "  --stats               print frame-time statistics when the run ends\n"
            "  --seed N              seed the random source\n"
            "  --level N             start gameplay at level N (0 the tutorial)\n"
+           "  --autoplay            with --level: the playtest bot plays the level (exit 0 complete)\n"
            "  --window WxH          window size (default 1280x720)\n"
            "  --fullscreen          fill the screen\n"
            "  --gles                draw through an OpenGL ES 3.0 context (the phone's API)\n"
@@ -84,7 +85,7 @@ bool setNumber(const std::string& a, const char* v, Options& o, std::string& err
 const std::pair<const char*, bool Options::*> kFlags[] = {
     {"--headless", &Options::headless}, {"--print-tree", &Options::printTree}, {"--stats", &Options::stats}, {"--help", &Options::help},
     {"-h", &Options::help},             {"--version", &Options::version},      {"--fullscreen", &Options::fullscreen},
-    {"--gles", &Options::gles}};
+    {"--gles", &Options::gles},         {"--autoplay", &Options::autoplay}};
 const std::pair<const char*, std::string Options::*> kTexts[] = {
     {"--scene", &Options::scene},   {"--data-dir", &Options::dataDir},      {"--content", &Options::contentDir},
     {"--script", &Options::script}, {"--screenshot", &Options::screenshot}};
@@ -119,6 +120,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     if (o.level && !o.scene.empty() && o.scene != "GamePlay") {
         error = "--level starts in GamePlay; leave out --scene";
+        return false;
+    }
+    if (o.autoplay && !o.level) {
+        error = "--autoplay plays a level: give it --level N";
         return false;
     }
     return true;

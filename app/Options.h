@@ -18,6 +18,7 @@ struct Options {
     bool version = false;
     std::optional<unsigned> seed;
     std::optional<int> level;   // enter gameplay at this level, as its card would
+    bool autoplay = false;      // with --level: the playtest bot plays it; exit 0 complete, 1 not
     // Window mode.
     int width = 1280, height = 720;
     bool fullscreen = false;

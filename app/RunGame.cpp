@@ -28,6 +28,7 @@
 #include "engine/store/Store.h"
 #include "engine/ui/Toast.h"
 #include "engine/ui/UiSystem.h"
+#include "game/bot/PlaytestBot.h"
 #include "game/flow/StoreNotice.h"
 #include "game/frontend/PlayerSettings.h"
 #include "game/ui/GpUiManager.h"
@@ -122,6 +123,14 @@ int runGame(int argc, char** argv) {
         }
     }
 
+    PlaytestBot* bot = nullptr;
+    if (opt.autoplay) {
+        StreetGraph streets;
+        if (!streets.load(engine::Paths::contentDir() + "/city/layout.json", error))
+            engine::log("bot: " + error + "; walking straight at its goals");
+        bot = &engine.addSystem<PlaytestBot>(*opt.level, std::move(streets));
+    }
+
     std::string first = opt.scene.empty() ? kStartScene : opt.scene;
     if (opt.level) {
         enterLevel(*opt.level);
@@ -163,6 +172,7 @@ int runGame(int argc, char** argv) {
     engine::Store::closeGlobal();
 
     int status = 0;
+    if (bot) status = bot->finished() ? bot->result() : 1;
     if (script) {
         for (auto& line : script->report()) std::fprintf(stderr, "FAILED %s\n", line.c_str());
         if (script->failures() > 0) status = 1;

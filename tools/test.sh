@@ -11,10 +11,14 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 
 jobs=$(nproc 2>/dev/null || echo 2)
-run_ctest() { ctest --preset "$preset" -j "$jobs" "$@"; }
+# The bot's level scenarios play whole levels: the optimised build runs them, the sanitizer
+# build leaves them out.
+skip=()
+[ "$preset" = asan ] && skip=(-LE scenario)
+run_ctest() { ctest --preset "$preset" -j "$jobs" "${skip[@]}" "$@"; }
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   export LIBGL_ALWAYS_SOFTWARE=1
-  xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset "$preset" -j "$jobs"
+  xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset "$preset" -j "$jobs" "${skip[@]}"
 else
   run_ctest
 fi

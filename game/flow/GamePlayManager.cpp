@@ -10,6 +10,25 @@
 #include "game/frontend/TutorialHandler.h"
 #include "game/flow/SoundManager.h"
 #include "game/missions/CutSceneSkipHandler.h"
+#include "game/missions/AccidentHandler.h"
+#include "game/missions/AmbulanceHandler.h"
+#include "game/missions/BeatingAnInnocent.h"
+#include "game/missions/BusBlast.h"
+#include "game/missions/CarAccident.h"
+#include "game/missions/CarTheft.h"
+#include "game/missions/DropPerson.h"
+#include "game/missions/DrugDealing.h"
+#include "game/missions/FemaleTeasing.h"
+#include "game/missions/gasBlast.h"
+#include "game/missions/HiestHandler.h"
+#include "game/missions/OfficeRobbery.h"
+#include "game/missions/PersonHitHandler.h"
+#include "game/missions/petrolPumpBlastHandler.h"
+#include "game/missions/RobotBattleHandler.h"
+#include "game/missions/RobotInvasion.h"
+#include "game/missions/RoofTopFireHandler.h"
+#include "game/missions/StreetFight.h"
+#include "game/missions/TriosLevelHandler.h"
 #include "game/missions/FinalSpotHandler.h"
 #include "game/missions/ObjectiveDialogueHandler.h"
 #include "game/missions/PickUpHandler.h"
@@ -37,6 +56,8 @@ void GamePlayManager::describe(engine::Describe<GamePlayManager>& d) {
         .field("personSwitchingHandler", &GamePlayManager::personSwitchingHandler)
         .field("gpUiManager", &GamePlayManager::gpUiManager)
         .field("levelHandler", &GamePlayManager::levelHandler)
+        .field("robotBattleHandler", &GamePlayManager::robotBattleHandler)
+        .field("prisonEscapeHandler", &GamePlayManager::prisonEscapeHandler)
         .field("pickingUpPosition", &GamePlayManager::pickingUpPosition)
         .field("totalEnemiesToKill", &GamePlayManager::totalEnemiesToKill)
         .field("enemiesKilledSoFar", &GamePlayManager::enemiesKilledSoFar)
@@ -77,6 +98,7 @@ void GamePlayManager::onEnable() {
     subscribeDialogs();
     subscribeMissionSpots();
     subscribeRobot();
+    subscribeMissions();
 }
 
 void GamePlayManager::onDisable() { subs_.clear(); }
@@ -122,6 +144,31 @@ void GamePlayManager::subscribeMissionSpots() {
     subs_.add(TutorialHandler::LevelCompleteHandler, this, &GamePlayManager::TutuorialEnd);
     subs_.add(PickUpHandler::OnPickingPosition, this, &GamePlayManager::OnPickingPosition);
     subs_.add(SwitchEnginesHandler::OnSwitchEngines, this, &GamePlayManager::OnSwitchEngines);
+}
+
+void GamePlayManager::subscribeMissions() {
+    subs_.add(CarAccident::ShowLevelObjective, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(petrolPumpBlastHandler::ShowLevelObjective, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(AccidentHandler::ShowLevelObjective, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(AmbulanceHandler::ShowLevelObjective, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(BusBlast::ShowLevelObjective, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(CarTheft::ShowLevelObjective, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(DrugDealing::ShowLevelObjective, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(OfficeRobbery::ShowLevelObjective, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(FemaleTeasing::ShowLevelObjective, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(gasBlast::ShowLevelObjective, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(PersonHitHandler::ShowLevelObjective, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(RoofTopFireHandler::ShowLevelObjective, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(RobotInvasion::ShowLevelObjective, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(BeatingAnInnocent::ShowLevelObjective, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(StreetFight::ShowLevelObjective, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(HiestHandler::ShowLevelObjective, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(TriosLevelHandler::ShowLevelObjective, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(RobotBattleHandler::ShowLevelObjective, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(DropPerson::OnDropingPosition, this, &GamePlayManager::OnDropingPosition);
+    subs_.add(TriosLevelHandler::OnExitPickingPosition, this, &GamePlayManager::OnExitPickingPosition);
+    subs_.add(TriosLevelHandler::SetPickUpPosition, this, &GamePlayManager::SetPickUpPosition);
+    subs_.add(RobotBattleHandler::SetEnemiesToKill, this, &GamePlayManager::SetEnemiesToKill);
 }
 
 void GamePlayManager::subscribeRobot() {
@@ -218,8 +265,12 @@ void GamePlayManager::EnemyKilled() {
     enemiesKilledSoFar += 1;
     if (GameConstants::currentLevel > GameConstants::TotalLevels) {
         // Endless waves: the battle script brings the next wave and announces its count.
-        if (enemiesKilledSoFar == totalEnemiesToKill) enemiesKilledSoFar = 0;
         if (auto* ext = playerControllerExtension.get()) ext->AddHealth(kExtraLevelKillHealth);
+        if (enemiesKilledSoFar == totalEnemiesToKill) {
+            enemiesKilledSoFar = 0;
+            auto& battle = GameConstants::currentLevel == kExtraLevelRobotBattle ? robotBattleHandler : prisonEscapeHandler;
+            if (auto* b = battle.get()) b->ManageEnemies();
+        }
         return;
     }
     refreshCounter();

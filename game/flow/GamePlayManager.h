@@ -19,6 +19,7 @@ class HeroControllerExtension;
 class HeroCtrl;
 class LauncherMechanics_Handler;
 class LevelHandler;
+class RobotBattleHandler;
 class MiniGun_FireScript_Handler;
 class PersonSwitchingHandler;
 namespace kits {
@@ -55,6 +56,7 @@ public:
     engine::Ref<PersonSwitchingHandler> personSwitchingHandler;
     engine::Ref<GpUiManager> gpUiManager;
     engine::Ref<LevelHandler> levelHandler;
+    engine::Ref<RobotBattleHandler> robotBattleHandler, prisonEscapeHandler;
     engine::Ref<engine::Transform> pickingUpPosition;
     int totalEnemiesToKill = 0;
     int enemiesKilledSoFar = 0;
@@ -124,6 +126,7 @@ private:
     void subscribeHud();
     void subscribeDialogs();
     void subscribeMissionSpots();
+    void subscribeMissions();
     void subscribeRobot();
 
     void refreshCounter();

@@ -140,9 +140,12 @@ write("GamePlay", [
         "myPlayerCam": "/mainCam", "gpUiManager": "/gpUiManager", "levelHandler": "/levelHandler",
         "robotDeathScene": "/RobotDeathScene", "dustParticles": "/LandingDust",
         "miniGunFireHandler": "/character/MinigunAim.L", "miniGunFireHandler2": "/character/MinigunAim.R",
-        "rocketLauncherHandler": "/character/LauncherMount/Launcher", "personSwitchingHandler": "/gpManager"},
-        # The levels' lying figures are the missions' content and are set with them.
-        {"type": "PersonSwitchingHandler"}]},
+        "rocketLauncherHandler": "/character/LauncherMount/Launcher", "personSwitchingHandler": "/gpManager",
+        "robotBattleHandler": "/levelHandler/Level17", "prisonEscapeHandler": "/levelHandler/Level16"},
+        # The levels' lying figures are the missions' content (tools/content/level_scenes.py).
+        {"type": "PersonSwitchingHandler", "level1LyingPerson": "/levelHandler/Level1/l1hurt",
+         "level4LyingPerson": "/levelHandler/Level3/l3woman", "level6LyingPerson": "/levelHandler/Level6/l6hurt",
+         "level7LyingPerson": "/levelHandler/Level7/l7hurt", "level8LyingPerson": "/levelHandler/Level9/l9hurt"}]},
     {"prefab": "LandingDust", "name": "LandingDust"},
     {"name": "RobotDeathScene", "active": False, "children": [
         {"name": "Wreck", "position": [0, 0.4, 0], "scale": [1.6, 0.8, 1.2], "components": [

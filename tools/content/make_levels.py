@@ -11,6 +11,7 @@ import argparse
 import json
 
 import generated
+import level_scenes
 import math
 import pathlib
 
@@ -45,7 +46,8 @@ LEVELS = [
      "Thieves are stealing cars from the police car park. Catch all 3."),
     ("Petrol-pump blast", "petrolPumpBlastHandler", "R", 0, "petrolStation", "petrolStationEntry",
      "hospitalEntrance", "A pump has exploded at the petrol station. Carry the hurt attendant to the hospital."),
-    ("Gas blast", "gasBlast", "R", 0, "museum", "museumInside", "hospitalEntrance",
+    # The victim lies at the foot of the museum steps, where a robot on foot can reach him.
+    ("Gas blast", "gasBlast", "R", 0, "museum", "museum", "hospitalEntrance",
      "A gas pipe burst near the museum. Pull the victim out and fly him to the hospital."),
     ("Office robbery", "OfficeRobbery", "S", 6, "officeLobby", None, None,
      "Robbers hold the office lobby. Take down all 6 before they get away."),
@@ -73,12 +75,12 @@ GLOW = {"final": "SpotGlowGold", "pick": "SpotGlowGreen"}
 
 
 def landmarks(path):
-    table = dict(PLACEHOLDERS)
+    table = {k: (p, y, {}) for k, (p, y) in PLACEHOLDERS.items()}
     if path.exists():
         data = json.loads(path.read_text())
         for name, v in data.items():
             if isinstance(v, dict) and "position" in v:
-                table[name] = (v["position"], v.get("yaw", 0))
+                table[name] = (v["position"], v.get("yaw", 0), v)
     return table
 
 
@@ -111,23 +113,29 @@ def spot(name, pid, handler, pos, glow, active, extra=None):
 
 def record(n, entry, marks, roads):
     mission, handler, kind, criminals, place, pick, final, objective = entry
-    where, yaw = marks[place]
+    where, yaw = marks[place][:2]
     start, start_yaw = on_road(where, roads)
     children = [point("StartPoint", start, start_yaw, f"l{n}start")]
     model = {"type": "LevelModel", "isShootingLevel": kind == "S", "isRescueLevel": kind == "R",
              "isDualLevel": kind == "D", "objectiveText": objective, "criminalCount": criminals,
              "startPosition": f"#l{n}start", "pickingPosition": None}
     if pick:
-        ppos, pyaw = marks[pick]
+        ppos, pyaw = marks[pick][:2]
         children.append(point("PickPoint", ppos, pyaw, f"l{n}pick"))
         model["pickingPosition"] = f"#l{n}pick"
-        fpos, _ = marks[final]
-        children.append(spot("PickUpSpot", f"l{n}pickspot", "PickUpHandler", ppos, GLOW["pick"], True,
-                             {"finalSpot": f"#l{n}final"}))
+        fpos = marks[final][0]
+        # A mission script shows the pick-up spot when its opening scene is over.
+        children.append(spot("PickUpSpot", f"l{n}pickspot", "PickUpHandler", ppos, GLOW["pick"],
+                             handler not in level_scenes.SCRIPTED, {"finalSpot": f"#l{n}final"}))
         children.append(spot("FinalSpot", f"l{n}final", "FinalSpotHandler", fpos, GLOW["final"], False))
+    components = [model]
+    script, content = level_scenes.scene(n, handler, marks, f"l{n}pickspot" if pick else None)
+    if script:
+        components.append(script)
+        children += content
     if kind == "T":
         children.append({"prefab": "Tutorial"})  # the lesson: tools/content/make_frontend.py
-    return {"name": f"Level{n}", "active": False, "components": [model], "children": children,
+    return {"name": f"Level{n}", "id": f"l{n}", "active": False, "components": components, "children": children,
             "_mission": mission, "_handler": handler}
 
 

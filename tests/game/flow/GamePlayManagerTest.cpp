@@ -68,10 +68,17 @@ TEST_F(Hub, KillsBeforeTheCountIsKnownNeverComplete) {
 TEST_F(Hub, ExtraLevelWavesResetTheCountAndNeverComplete) {
     inPlay(13);
     hub().SetEnemiesToKill(3);
-    const int expected[] = {1, 2, 0, 1, 2, 0};
-    for (int want : expected) {
-        hub().EnemyKilled();
-        EXPECT_EQ(hub().enemiesKilledSoFar, want);
+    // Each wiped-out wave resets the count, and the level's battle script brings the next wave
+    // of 2 to 4 and announces its size.
+    for (int wave = 0; wave < 3; ++wave) {
+        const int size = hub().totalEnemiesToKill;
+        ASSERT_GT(size, 0) << "wave " << wave;
+        for (int k = 1; k <= size; ++k) {
+            hub().EnemyKilled();
+            EXPECT_EQ(hub().enemiesKilledSoFar, k == size ? 0 : k);
+        }
+        EXPECT_GE(hub().totalEnemiesToKill, 2);
+        EXPECT_LE(hub().totalEnemiesToKill, 4);
     }
     play(2);
     EXPECT_FALSE(GameConstants::levelComplete);

@@ -1,0 +1,227 @@
+#include "game/bot/PlaytestBot.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Find.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "game/missions/PickUpHandler.h"
+#include "game/state/GameConstants.h"
+#include "kits/hero/HeroController.h"
+#include "kits/joystick/VirtualJoystick.h"
+
+namespace {
+
+constexpr const char* kHud = "/gpUiManager";
+constexpr float kReach = 2.0f;       // metres from a way point that count as there
+constexpr float kPunchReach = 2.2f;  // metres from an enemy to punch it
+
+float flat(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+engine::GameObject* shown(const std::string& path) {
+    auto* o = engine::find(path);
+    return o && o->activeInHierarchy() ? o : nullptr;
+}
+
+}  // namespace
+
+PlaytestBot::PlaytestBot(int level, StreetGraph streets, double timeLimit)
+    : level_(level), streets_(std::move(streets)), timeLimit_(timeLimit) {}
+
+void PlaytestBot::decide(const std::string& what) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.1f", playTime_);
+    engine::log("bot: [" + std::string(playing_ ? t : "cut scene") + "] " + what);
+}
+
+void PlaytestBot::finish(int result, const std::string& why) {
+    if (result_) return;
+    result_ = result;
+    stopWalking();
+    decide(why);
+    engine::Engine::current().quit();
+}
+
+bool PlaytestBot::pressIfShown(const std::string& path, const std::string& why) {
+    auto* o = shown(path);
+    auto* b = o ? o->getComponent<engine::Button>() : nullptr;
+    if (!b || !b->interactable) return false;
+    decide(why);
+    b->press(engine::Button::kScriptHolder);
+    b->release(engine::Button::kScriptHolder, true);
+    return true;
+}
+
+engine::GameObject* PlaytestBot::goal(std::string& what) {
+    auto* record = engine::find("/levelHandler/Level" + std::to_string(level_));
+    if (!record) return nullptr;
+    for (auto& c : record->children()) {
+        if (!c->activeInHierarchy()) continue;
+        if (c->name() == "PickUpSpot") {
+            auto* h = c->getComponent<PickUpHandler>();
+            if (h && h->once) continue;
+            what = "the pick-up spot";
+            return c.get();
+        }
+    }
+    for (auto& c : record->children())
+        if (c->activeInHierarchy() && c->name() == "FinalSpot") {
+            what = "the final spot";
+            return c.get();
+        }
+    // Enemies: the nearest active one tagged for the robot's blows and rockets.
+    auto* robot = engine::find("/character");
+    engine::GameObject* nearest = nullptr;
+    float gap = 1e9f;
+    for (auto* e : engine::Engine::current().scene().findWithTag("Enemy")) {
+        if (!e->activeInHierarchy() || !robot) continue;
+        float d = flat(e->transform().position(), robot->transform().position());
+        if (d < gap) gap = d, nearest = e;
+    }
+    if (nearest) what = "the enemy " + nearest->name();
+    return nearest;
+}
+
+int PlaytestBot::pickUpSpotsDone() const {
+    int done = 0;
+    if (auto* record = engine::find("/levelHandler/Level" + std::to_string(level_)))
+        for (auto& c : record->children())
+            if (auto* h = c->getComponent<PickUpHandler>(); h && h->once) ++done;
+    return done;
+}
+
+void PlaytestBot::stopWalking() {
+    if (!walking_) return;
+    walking_ = false;
+    if (auto* o = engine::find(std::string(kHud) + "/MoveStick"))
+        if (auto* j = o->getComponent<kits::VirtualJoystick>()) j->release();
+}
+
+void PlaytestBot::walkTowards(engine::Vec3 target, engine::GameObject* robot) {
+    auto* o = shown(std::string(kHud) + "/MoveStick");
+    auto* stick = o ? o->getComponent<kits::VirtualJoystick>() : nullptr;
+    if (!stick) return;
+    engine::Vec3 d = target - robot->transform().position();
+    d.y = 0;
+    if (d.sqrLength() < 1e-4f) return stopWalking();
+    d = d.normalized();
+    // The stick steers in the frame the robot's controller reads it in: its camera's, or, with
+    // none, the robot's own facing.
+    auto* hero = robot->getComponent<kits::HeroController>();
+    auto* view = hero && hero->cam.get() ? hero->cam.get() : &robot->transform();
+    engine::Vec3 fwd = view->forward();
+    fwd.y = 0;
+    fwd = fwd.sqrLength() > 1e-6f ? fwd.normalized() : engine::Vec3::forward();
+    engine::Vec3 right = engine::cross(engine::Vec3::up(), fwd);
+    stick->hold({engine::dot(d, right), engine::dot(d, fwd)});
+    walking_ = true;
+}
+
+void PlaytestBot::endFrame() {
+    if (result_) return;
+    if (engine::SceneManager::activeSceneName() != "GamePlay") return;
+    const double dt = engine::Time::deltaTime();
+    if (playing_) playTime_ += dt;
+    if (playTime_ > timeLimit_) return finish(1, "out of time: giving up");
+
+    const std::string hud = kHud;
+    if (shown(hud + "/levelCompleteDialogue") || shown(hud + "/tutorialEndDialogue")) {
+        char t[64];
+        std::snprintf(t, sizeof t, "level %d complete after %.1f s of play", level_, playTime_);
+        return finish(0, t);
+    }
+    if (shown(hud + "/levelFailDialogue")) return finish(1, "level " + std::to_string(level_) + " failed");
+
+    // Dialogs first: a dialog in the way takes the buttons behind it.
+    if (auto* award = shown("/DailyAward")) {
+        for (auto* b : award->getComponentsInChildren<engine::Button>())
+            if (b->gameObject().activeInHierarchy() && b->interactable) {
+                decide("the daily award is in the way: claiming it");
+                b->press(engine::Button::kScriptHolder);
+                b->release(engine::Button::kScriptHolder, true);
+                return;
+            }
+    }
+    if (pressIfShown(hud + "/objectiveDialogue/Panel/OkButton", "objective shown: accepting it")) {
+        playing_ = true;
+        return;
+    }
+    if (pressIfShown(hud + "/SkipButton", "skip offered: skipping the cut scene")) return;
+    if (!playing_) return;
+    // One press per pick-up lifts the person (a second would put them down again); the lift
+    // takes its time before the robot may walk on.
+    if (pickUpIn_ > 0) {
+        pickUpIn_ -= dt;
+        if (pickUpIn_ <= 0) decide("the person is in hand");
+        return;
+    }
+    if (pickUps_ < pickUpSpotsDone() && shown(hud + "/PickUpButton")) {
+        stopWalking();
+        if (pressIfShown(hud + "/PickUpButton", "at the person: pressing PickUpButton")) {
+            ++pickUps_;
+            pickUpIn_ = kLiftTime;
+        }
+        return;
+    }
+
+    auto* robot = shown("/character");
+    if (!robot) return stopWalking();
+    std::string what;
+    auto* target = goal(what);
+    if (!target) {
+        if (!goalName_.empty()) decide("nothing left to go to: waiting");
+        goalName_.clear();
+        return stopWalking();
+    }
+    engine::Vec3 at = target->transform().position();
+    engine::Vec3 pos = robot->transform().position();
+    bool enemy = what.rfind("the enemy", 0) == 0;
+    if (what != goalName_) {
+        goalName_ = what;
+        way_ = streets_.route(pos, at);
+        next_ = 0;
+        char t[96];
+        std::snprintf(t, sizeof t, " at (%.0f, %.0f): %zu way points, %.0f m as the crow flies", at.x, at.z,
+                      way_.size(), flat(pos, at));
+        decide("heading for " + what + t);
+        stuckFor_ = 0;
+    }
+    if (enemy && flat(pos, at) < kPunchReach) {
+        stopWalking();
+        punchIn_ -= dt;
+        if (punchIn_ <= 0 && pressIfShown(hud + "/RobotButtons/PunchButton", "next to " + what + ": punching"))
+            punchIn_ = 0.6;
+        return;
+    }
+    if (enemy) way_.back() = at;  // enemies move: follow them
+    while (next_ + 1 < way_.size() && flat(pos, way_[next_]) < kReach) ++next_;
+    // Stuck against something (a lamp post, a bench): a sidestep to the right, then on again;
+    // a second time in a row also plans the way afresh.
+    if (flat(pos, lastPos_) < 0.3f * static_cast<float>(dt)) stuckFor_ += dt;
+    else stuckFor_ = 0;
+    lastPos_ = pos;
+    if (sidestepFor_ > 0) {
+        sidestepFor_ -= dt;
+        engine::Vec3 toward = (way_.empty() ? at : way_[next_]) - pos;
+        engine::Vec3 side = engine::cross(engine::Vec3::up(), toward);
+        return walkTowards(pos + side.normalized() * 3.0f + toward.normalized(), robot);
+    }
+    if (stuckFor_ > 1.5) {
+        decide("stuck at (" + std::to_string(static_cast<int>(pos.x)) + ", " + std::to_string(static_cast<int>(pos.z)) +
+               "): stepping aside");
+        if (++stuckTimes_ % 2 == 0) {
+            way_ = streets_.route(pos, at);
+            next_ = 0;
+        }
+        sidestepFor_ = 1.0;
+        stuckFor_ = 0;
+        return;
+    }
+    walkTowards(way_.empty() ? at : way_[next_], robot);
+}

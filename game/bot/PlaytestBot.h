@@ -1,0 +1,61 @@
+#pragma once
+// Plays a level with no hands, through the inputs a player has: it presses the HUD's buttons
+// (the objective's OK, the cut-scene skip, the pick-up button, punch), holds the on-screen
+// stick towards where it wants to go and never touches the robot itself. It walks the streets
+// (StreetGraph) to the level's active spot: the pick-up spot, then the final spot; on a level
+// with enemies it walks up to the nearest and punches. One log line per decision. It ends the
+// run when the level is complete (result 0), failed, or out of time (result 1).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/System.h"
+#include "game/bot/StreetGraph.h"
+
+namespace engine {
+class GameObject;
+}
+
+class PlaytestBot : public engine::System {
+public:
+    static constexpr double kLiftTime = 2.5;
+
+    PlaytestBot(int level, StreetGraph streets, double timeLimit = 420);
+
+    void endFrame() override;
+    // Its presses land with the scripted steps, before real input is read.
+    engine::FrameOrder order() const override { return engine::FrameOrder::ScriptedInput; }
+
+    bool finished() const { return result_.has_value(); }
+    int result() const { return result_.value_or(1); }
+
+private:
+    void decide(const std::string& what);
+    bool pressIfShown(const std::string& path, const std::string& why);
+    engine::GameObject* goal(std::string& what);
+    void walkTowards(engine::Vec3 target, engine::GameObject* robot);
+    void stopWalking();
+    int pickUpSpotsDone() const;
+    void finish(int result, const std::string& why);
+
+    int level_;
+    StreetGraph streets_;
+    double timeLimit_;
+    double playTime_ = 0;     // game seconds since the objective was accepted
+    bool playing_ = false;
+    std::optional<int> result_;
+    std::string goalName_;
+    std::vector<engine::Vec3> way_;
+    size_t next_ = 0;
+    double replanIn_ = 0;
+    engine::Vec3 lastPos_{};
+    double stuckFor_ = 0;
+    double sidestepFor_ = 0;
+    int stuckTimes_ = 0;
+    double punchIn_ = 0;
+    double pickUpIn_ = 0;     // game seconds until the lift is over
+    int pickUps_ = 0;         // pick-up presses so far
+    bool walking_ = false;
+};
