@@ -11,10 +11,10 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 
 jobs=$(nproc 2>/dev/null || echo 2)
-# The bot's level scenarios play whole levels: the optimised build runs them, the sanitizer
-# build leaves them out.
+# The bot's level scenarios (label "bot") play whole levels: the optimised build runs them, the
+# sanitizer build leaves them out; every other scenario runs in both.
 skip=()
-[ "$preset" = asan ] && skip=(-LE scenario)
+[ "$preset" = asan ] && skip=(-LE bot)
 run_ctest() { ctest --preset "$preset" -j "$jobs" "${skip[@]}" "$@"; }
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   export LIBGL_ALWAYS_SOFTWARE=1
