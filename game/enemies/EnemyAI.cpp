@@ -10,6 +10,7 @@
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -23,6 +24,9 @@ using engine::Vec3;
 namespace {
 constexpr float kFade = 0.5f;
 constexpr float kSingleHitFade = 0.2f;
+constexpr float kSkin = 0.03f;
+constexpr float kBackOff = 0.15f;
+constexpr float kLookAhead = 0.25f;  // seconds of chase ahead that walls are looked for
 
 bool within(const engine::Transform& t, const engine::Transform& root) {
     for (const engine::Transform* p = &t; p; p = p->parent())
@@ -74,11 +78,11 @@ std::string EnemyAI::clipName(const std::string& prefix, int count) {
 void EnemyAI::awake() {
     if (!animation_) animation_ = getComponent<engine::Animation>();
     body_ = getComponent<engine::Rigidbody>();
+    // Until the chase the body is carried by its path (or stands), not by physics.
+    setChasing(false);
 }
 
 void EnemyAI::start() {
-    // Until the chase the body is carried by its path (or stands), not by physics.
-    setChasing(false);
     ChangeStateAnimation();
 }
 
@@ -212,12 +216,14 @@ void EnemyAI::Death() {
 }
 
 void EnemyAI::setChasing(bool on) {
+    // Only the kit's motion makes the body a physical one; otherwise it is placed directly.
+    bool physical = on && motion && !isSeaAnimalAttack;
+    if (body_) body_->setIsKinematic(!physical);
     if (!motion) return;
     motion->readInput = false;
     motion->canFly = false;
     motion->v = motion->h = motion->mX = 0;
-    motion->setEnabled(on);
-    if (body_) body_->setIsKinematic(!on);
+    motion->setEnabled(physical);
 }
 
 void EnemyAI::holdStill() {
@@ -245,6 +251,7 @@ void EnemyAI::chaseStep(Vec3 from, float height) {
     if (facing.sqrLength() > 1e-8f) transform().setRotation(engine::Quat::lookRotation(facing.normalized()));
     if (motion && !isSeaAnimalAttack) {
         // The kit walks the body forward at the chase speed; its capsule and gravity do the rest.
+        if (facing.sqrLength() > 1e-8f) transform().setRotation(engine::Quat::lookRotation(slide(facing.normalized())));
         motion->walkSpeed = attackSpeed;
         motion->sprint = false;
         motion->v = 1;
@@ -255,6 +262,41 @@ void EnemyAI::chaseStep(Vec3 from, float height) {
     float step = attackSpeed * engine::Time::deltaTime();
     float length = toGoal.length();
     transform().setPosition(length <= step || length < 1e-6f ? goal : start + toGoal * (step / length));
+}
+
+Vec3 EnemyAI::slide(Vec3 dir) const {
+    auto* capsule = getComponent<engine::CapsuleCollider>();
+    if (!capsule) return dir;
+    Vec3 s = transform().lossyScale();
+    float r = capsule->radius() * std::max(std::fabs(s.x), std::fabs(s.z));
+    float half = std::max(capsule->height() * std::fabs(s.y) * 0.5f - r, 0.0f);
+    Vec3 centre = transform().transformPoint(capsule->center());
+    // A ball of the body's girth, clear of anything a step high so kerbs are left to the kit to
+    // climb, swept from a little behind the body: a sweep that starts touching something does
+    // not see it.
+    float feet = centre.y - half - r;
+    Vec3 from{centre.x, std::max(centre.y, feet + (motion ? motion->stepHeight : 0.3f) + kSkin + r), centre.z};
+    float reach = attackSpeed * kLookAhead + kBackOff;
+    const engine::Transform& self = transform().parent() ? *transform().parent() : transform();
+    for (int pass = 0; pass < 2; ++pass) {
+        auto hits = engine::Physics::sphereCastAll(from - dir * kBackOff, r, dir, reach);
+        const engine::RaycastHit* wall = nullptr;
+        for (const auto& h : hits) {
+            if (!h.collider || within(h.collider->transform(), self)) continue;
+            if (target && within(h.collider->transform(), *target)) continue;
+            if (!wall || h.distance < wall->distance) wall = &h;
+        }
+        if (!wall) break;
+        Vec3 n{wall->normal.x, 0, wall->normal.z};
+        if (n.sqrLength() < 1e-6f) break;
+        n = n.normalized();
+        float into = dot(dir, n);
+        if (into >= 0) break;
+        // Along the wall (or the other body) instead of into it.
+        Vec3 along = dir - n * into;
+        dir = along.sqrLength() > 1e-4f ? along.normalized() : cross(Vec3::up(), n).normalized();
+    }
+    return dir;
 }
 
 void EnemyAI::AttackLogic() {

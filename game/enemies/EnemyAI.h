@@ -127,6 +127,8 @@ class EnemyAI : public engine::Behaviour {
     void enterAttack();
     float groundHeight();
     void chaseStep(engine::Vec3 from, float height);
+    // The chase direction turned along whatever wall or body stands in its way.
+    engine::Vec3 slide(engine::Vec3 dir) const;
     void holdStill();
     void setChasing(bool on);
     engine::Routine rearmZone();
