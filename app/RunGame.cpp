@@ -5,6 +5,7 @@
 
 #include "app/AppTypes.h"
 #include "app/Display.h"
+#include "app/LevelStart.h"
 #include "app/Options.h"
 #include "app/RunGame.h"
 #include "app/TreePrinter.h"
@@ -23,8 +24,12 @@
 #include "engine/net/NetSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/services/DesktopDeviceBridge.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Toast.h"
 #include "engine/ui/UiSystem.h"
+#include "game/flow/StoreNotice.h"
+#include "game/ui/GpUiManager.h"
 
 #ifndef SW_VERSION
 #define SW_VERSION "0.0.0"
@@ -55,6 +60,18 @@ int runGame(int argc, char** argv) {
     if (engine::Paths::ensureDir(engine::Paths::stateDir()))
         engine::Log::openFile(engine::Paths::stateDir() + "/steelwarden.log");
     if (opt.seed) engine::Random::seed(*opt.seed);
+    if (opt.level) {
+        int records = levelRecordCount(error);
+        if (records < 0) {
+            std::fprintf(stderr, "steelwarden: cannot read the levels: %s\n", error.c_str());
+            return 1;
+        }
+        if (*opt.level >= records) {
+            std::fprintf(stderr, "steelwarden: --level %d: no such level (levels 0 to %d)\n", *opt.level,
+                         records - 1);
+            return 2;
+        }
+    }
 
     engine::Engine engine;
     registerAppTypes();
@@ -78,11 +95,20 @@ int runGame(int argc, char** argv) {
     engine::installAudio(engine, !opt.headless);  // after the window: no display, no sound device tried
     engine::installInput(engine, !opt.headless);  // windowed runs open the gamepads too
     engine::installUi(engine);
+    // The desktop has no toast of its own: the device's toasts are drawn by the UI's.
+    if (auto* desktop = dynamic_cast<engine::DesktopDeviceBridge*>(&engine::DeviceBridge::get()))
+        desktop->onToast([](std::string_view text) { engine::Toast::show(std::string(text)); });
+    engine.addSystem<StoreNotice>();
     if (display) {
         display->eventSink = [](const void* e) { engine::SdlInput::handleEvent(e); };
-        display->backgroundSink = [](bool background) {
-            if (auto* audio = engine::AudioSystem::find()) audio->setPaused(background);
+        // A window in the background or without the focus is not being played: play pauses
+        // itself, silently, and the pause dialog waits for the player's return.
+        auto pause = [](bool away) {
+            if (auto* audio = engine::AudioSystem::find()) audio->setPaused(away);
+            if (auto* hud = GpUiManager::active()) hud->OnApplicationPause(away);
         };
+        display->backgroundSink = pause;
+        display->focusSink = pause;
     }
 
     engine::ScriptPlayer* script = nullptr;
@@ -95,6 +121,10 @@ int runGame(int argc, char** argv) {
     }
 
     std::string first = opt.scene.empty() ? kStartScene : opt.scene;
+    if (opt.level) {
+        enterLevel(*opt.level);
+        first = "GamePlay";
+    }
     if (auto err = engine::SceneManager::loadNow(first)) {
         std::fprintf(stderr, "steelwarden: cannot start: %s\n", err->text().c_str());
         return 1;

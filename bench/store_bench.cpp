@@ -5,6 +5,10 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -78,6 +82,78 @@ void BM_Open(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMicrosecond);
+
+// The consent answer: three keys in one transaction.
+void BM_DurableBatchWrite(benchmark::State& state) {
+    BenchDir dir;
+    engine::Store store(dir.store());
+    int i = 0;
+    for (auto _ : state) {
+        ++i;
+        benchmark::DoNotOptimize(store.write(
+            engine::Store::Batch().setInt("showConsent", i).setInt("setConsent", i).setInt("FirstTime", i)));
+    }
+}
+BENCHMARK(BM_DurableBatchWrite)->Unit(benchmark::kMicrosecond);
+
+// Another process holds the lock (plain write lock, or taken exclusively): what a frame pays
+// for one write, which is held in memory instead of waiting, and what the open pays. "max_ms"
+// is the longest single call seen.
+class Locker {
+  public:
+    Locker(const std::string& path, const char* sql) {
+        sqlite3_open(path.c_str(), &db_);
+        sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    }
+    ~Locker() {
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+const char* lockSql(int exclusive) {
+    return exclusive ? "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO prefs VALUES('x', 1)"
+                     : "BEGIN IMMEDIATE; INSERT INTO prefs VALUES('x', 1)";
+}
+
+void BM_WriteWhileLocked(benchmark::State& state) {
+    BenchDir dir;
+    // Opened first: the lock arrives during play, so the first write meets it at the file.
+    engine::Store store(dir.store());
+    Locker lock(dir.store(), lockSql(static_cast<int>(state.range(0))));
+    double worst = 0;
+    int i = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(store.setInt("coins", ++i));
+        worst = std::max(
+            worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["max_ms"] = worst;
+}
+BENCHMARK(BM_WriteWhileLocked)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_OpenWhileLocked(benchmark::State& state) {
+    BenchDir dir;
+    {
+        engine::Store seed(dir.store());
+        seed.setInt("coins", 70);
+    }
+    Locker lock(dir.store(), lockSql(static_cast<int>(state.range(0))));
+    double worst = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        engine::Store store(dir.store());
+        benchmark::DoNotOptimize(store.getInt("coins"));
+        worst = std::max(
+            worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["max_ms"] = worst;
+}
+BENCHMARK(BM_OpenWhileLocked)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,7 +2,10 @@
 
 #include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
+#include "game/flow/LevelFlowTypes.h"
+#include "game/missions/MissionTypes.h"
 #include "game/robot/RobotTypes.h"
+#include "game/ui/UiGameTypes.h"
 #include "game/state/StateTypes.h"
 
 // One line per subsystem (and its library in game/CMakeLists.txt's game_types).
@@ -10,5 +13,8 @@ void registerGameTypes() {
     registerStateTypes();
     registerFlowTypes();
     registerRobotTypes();
+    registerLevelFlowTypes();
+    registerUiGameTypes();
+    registerMissionTypes();
     registerEnemyTypes();
 }

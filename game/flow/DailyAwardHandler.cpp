@@ -1,8 +1,7 @@
 #include "game/flow/DailyAwardHandler.h"
 
-#include "engine/store/Store.h"
 #include "game/flow/SoundManager.h"
-#include "game/state/MyPlayerPrefs.h"
+#include "game/state/Coins.h"
 
 void DailyAwardHandler::describe(engine::Describe<DailyAwardHandler>& d) {
     d.op("ClaimAwardClicked", &DailyAwardHandler::ClaimAwardClicked)
@@ -12,8 +11,7 @@ void DailyAwardHandler::describe(engine::Describe<DailyAwardHandler>& d) {
 
 void DailyAwardHandler::ClaimAwardClicked() {
     if (SoundManager::instance) SoundManager::instance->PlayClaimRewardSound();
-    auto& store = engine::Store::get();
-    store.setInt(MyPlayerPrefs::coins, store.getInt(MyPlayerPrefs::coins, 0) + kAward);
+    Coins::add(kAward);
     gameObject().setActive(false);
 }
 

@@ -45,7 +45,9 @@ engine::Routine DataMaster::awardSequence() {
 void DataMaster::onApplicationQuit() {
     int64_t t = now();
     GameConstants::difference = GameConstants::difference + PackedDate::between(GameConstants::gameStartTime, t);
-    auto& store = engine::Store::get();
-    store.setString("sysString", PackedDate::toText(t));
-    store.setString("differnce", GameConstants::difference.toString());
+    // Together or not at all: a new "sysString" beside an old "differnce" would drop this run's
+    // time from the count towards the next award.
+    engine::Store::get().write(engine::Store::Batch()
+                                   .setString("sysString", PackedDate::toText(t))
+                                   .setString("differnce", GameConstants::difference.toString()));
 }

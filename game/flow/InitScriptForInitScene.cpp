@@ -32,19 +32,37 @@ void InitScriptForInitScene::describe(engine::Describe<InitScriptForInitScene>& 
 bool InitScriptForInitScene::showConsent() { return engine::Store::get().getInt("showConsent", 0) == 0; }
 bool InitScriptForInitScene::getuserconsent() { return engine::Store::get().getInt("setConsent", 0) != 0; }
 
+// Only an accepted answer, stored whole, lets the scene pass on. Anything else (nothing stored,
+// a declined answer, or keys left unequal by an older build killed between its writes) shows the
+// dialog, so that every combination of stored values either moves on or asks: none hides the
+// dialog and waits for good.
+bool InitScriptForInitScene::consentAccepted() {
+    auto& store = engine::Store::get();
+    return store.getInt("FirstTime", 0) == 1 && store.getInt("setConsent", 0) == 1;
+}
+
+void InitScriptForInitScene::storeAnswer(int consent) {
+    // One transaction: a kill can leave the old answer or the new one, never a mixture.
+    engine::Store::get().write(engine::Store::Batch()
+                                   .setInt("showConsent", consent)
+                                   .setInt("setConsent", consent)
+                                   .setInt("FirstTime", consent));
+}
+
 void InitScriptForInitScene::setDialog(bool shown) {
     if (auto* d = dialog.get()) d->setActive(shown);
 }
 
 void InitScriptForInitScene::start() {
-    setDialog(showConsent());
+    bool accepted = consentAccepted();
+    setDialog(!accepted);
     auto picture = [](engine::Ref<engine::Image>& image, const std::string& file) {
         if (auto* i = image.get(); i && !file.empty()) i->sprite = file;
     };
     picture(bg, group1Dialog);
     picture(okButton, group1okButton);
     picture(privacyButton, group1privacyButton);
-    if (engine::Store::get().getInt("FirstTime", 0) == 1) {
+    if (accepted) {
         engine::AdService::get().start(true);
         engine::SceneManager::load(kSplashScene);
     }
@@ -52,10 +70,7 @@ void InitScriptForInitScene::start() {
 
 void InitScriptForInitScene::answer(int consent) {
     setDialog(false);
-    auto& store = engine::Store::get();
-    store.setInt("showConsent", consent);
-    store.setInt("setConsent", consent);
-    store.setInt("FirstTime", consent);
+    storeAnswer(consent);
     engine::AdService::get().start(consent == 1);
     engine::SceneManager::load(kSplashScene);
 }
@@ -72,10 +87,7 @@ void InitScriptForInitScene::No() {
 
 void InitScriptForInitScene::openPrivacyPolicy() {
     engine::AnalyticsService::get().designEvent("UI_Navigation:GDPR_Consent_Screen:PrivacyPolicy_BtnClick");
-    auto& store = engine::Store::get();
-    store.setInt("showConsent", 0);
-    store.setInt("setConsent", 0);
-    store.setInt("FirstTime", 0);
+    storeAnswer(0);
     const auto& links = privacyPolicyLink.empty() ? engine::Config::get().privacyPolicyLinks : privacyPolicyLink;
     if (selectedBrand < 0 || selectedBrand >= static_cast<int>(links.size()) || links[selectedBrand].empty()) {
         engine::log("consent: no privacy-policy address for brand " + std::to_string(selectedBrand) +

@@ -28,8 +28,10 @@ public:
 
     static bool showConsent();     // the stored "showConsent" is 0
     static bool getuserconsent();  // the stored "setConsent" is not 0
+    static bool consentAccepted();  // the stored answer is a whole "accepted"
 
 private:
     void answer(int consent);
+    static void storeAnswer(int consent);
     void setDialog(bool shown);
 };

@@ -1,8 +1,11 @@
 #include "engine/store/Store.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,7 +34,7 @@ class StoreTest : public ::testing::Test {
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         path = (dir / "settings.sqlite").string();
-        engine::Log::setEcho(false);
+        engine::Log::setEcho(std::getenv("SW_TEST_LOG") != nullptr);
         engine::Log::clear();
     }
     void TearDown() override {
@@ -56,6 +59,12 @@ class StoreTest : public ::testing::Test {
         k += '-';
         k += std::to_string(b);
         return k;
+    }
+
+    static std::string allLog() {
+        std::string out;
+        for (auto& l : engine::Log::lines()) out += l + "\n";
+        return out;
     }
 
     void writeFile(const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
@@ -181,19 +190,23 @@ TEST_F(StoreTest, TwoProcessesWritingAtOnceLoseNothing) {
         pid_t pid = fork();
         if (pid == 0) {
             Store store(path);
-            bool ok = true;
+            // A write that meets the other writer's lock for longer than a frame may spend is
+            // held and retried rather than waited for; by the end every one must be on disk.
             for (int i = 0; i < kWrites; ++i) {
-                ok = store.setInt(keyName('p', who, i), i) && ok;
-                ok = store.setInt("shared", who * 1000 + i) && ok;
+                store.setInt(keyName('p', who, i), i);
+                store.setInt("shared", who * 1000 + i);
             }
-            _exit(ok ? 0 : 1);
+            bool saved = false;
+            for (int attempt = 0; attempt < 20 && !saved; ++attempt) saved = store.flush();
+            _exit(saved ? 0 : 1);
         }
         children.push_back(pid);
     }
     for (pid_t pid : children) {
         int status = 0;
         waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed under contention";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "a write was still unsaved after the writers were done";
     }
     Store store(path);
     EXPECT_TRUE(brokenFiles().empty()) << "the file failed its integrity check";
@@ -328,6 +341,208 @@ TEST_F(StoreTest, AStoreThatCannotBeCreatedLivesInMemoryForTheRun) {
     EXPECT_EQ(store.getFloat("fxValue", 0.8f), 0.8f);
     EXPECT_FALSE(store.setInt("coins", 5)) << "kept for the run, but not durable, and the write says so";
     EXPECT_EQ(store.getInt("coins"), 5);
+}
+
+// A kill at any point of a batch leaves all of it or none of it: the consent answer's three keys
+// must never be found half written.
+TEST_F(StoreTest, AKillInsideABatchLeavesAllOrNoneOfIt) {
+    {
+        Store store(path);
+        ASSERT_TRUE(store.write(
+            Store::Batch().setInt("showConsent", 0).setInt("setConsent", 0).setInt("FirstTime", 0)));
+    }
+    // Hook points: one before each of the three statements and one before the commit.
+    for (int stopAt = 1; stopAt <= 5; ++stopAt) {
+        SCOPED_TRACE("stopped at write step " + std::to_string(stopAt));
+        int status = inChild([&] {
+            int step = 0;
+            Store::setWriteHook([&] {
+                if (++step == stopAt) _exit(42);
+            });
+            Store store(path);
+            store.write(
+                Store::Batch().setInt("showConsent", 1).setInt("setConsent", 1).setInt("FirstTime", 1));
+            return 0;
+        });
+        ASSERT_EQ(status, stopAt <= 4 ? 42 : 0);
+        Store store(path);
+        int sum =
+            store.getInt("showConsent", -9) + store.getInt("setConsent", -9) + store.getInt("FirstTime", -9);
+        EXPECT_EQ(sum, stopAt <= 4 ? 0 : 3);
+        EXPECT_TRUE(brokenFiles().empty());
+    }
+}
+
+// Another process holding the lock: the open gives up within its bound and says so, the
+// stored values are still read, a write is held in memory (and seen by reads) instead of
+// stalling the frame, and it reaches the file once the lock is gone.
+TEST_F(StoreTest, ALockHeldByAnotherProcessNeitherStallsNorLosesWrites) {
+    struct Case {
+        const char* name;
+        const char* lockSql;
+    };
+    const Case cases[] = {
+        {"a writer inside a transaction", "BEGIN IMMEDIATE; INSERT INTO prefs VALUES('other', 1)"},
+        {"an exclusive lock",
+         "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO prefs VALUES('other', 1)"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+        engine::Log::clear();
+        {
+            Store seed(path);
+            ASSERT_TRUE(seed.setInt("coins", 70));
+        }
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, c.lockSql, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(other);
+        {
+            Store store(path);
+            EXPECT_TRUE(engine::Log::contains("is locked by another process"));
+            EXPECT_FALSE(store.inMemory());
+            EXPECT_EQ(store.getInt("coins"), 70) << "the stored values are read despite the lock";
+
+            auto before = std::chrono::steady_clock::now();
+            EXPECT_FALSE(store.setInt("coins", 120)) << "the write cannot be durable yet and must say so";
+            auto waited =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before);
+            RecordProperty("heldWriteMs", std::to_string(waited.count()));
+            EXPECT_EQ(store.getInt("coins"), 120) << "reads see the held write";
+            EXPECT_TRUE(store.holdingWrites());
+            EXPECT_TRUE(engine::Log::contains("held in memory"));
+
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+            EXPECT_TRUE(store.flush());
+            EXPECT_FALSE(store.holdingWrites());
+        }
+        Store reopened(path);
+        EXPECT_EQ(reopened.getInt("coins"), 120);
+        EXPECT_TRUE(brokenFiles().empty()) << "a lock says nothing about the file";
+    }
+}
+
+// A held write reaches the file by itself, without any further call, once the lock is gone.
+TEST_F(StoreTest, AHeldWriteIsRetriedInTheBackground) {
+    { Store seed(path); }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Store store(path);
+    EXPECT_FALSE(store.write(Store::Batch().setInt("coins", 5).setString("sysString", "9")));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    for (int i = 0; i < 500 && store.holdingWrites(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(store.holdingWrites());
+    sqlite3* check = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &check), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(check, "SELECT count(*) FROM prefs WHERE key IN ('coins', 'sysString')", -1, &s,
+                       nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(s, 0), 2);
+    sqlite3_finalize(s);
+    sqlite3_close(check);
+}
+
+// A good file that cannot be written is read, the game's writes are held in memory (and seen),
+// the player is told once, and the file is neither moved aside nor changed.
+TEST_F(StoreTest, AReadableStoreThatCannotBeWrittenIsReadAndWritesAreHeld) {
+    struct Case {
+        const char* name;
+        std::function<bool()> beforeOpen;  // in the child; false when the set-up failed
+        std::function<void()> afterOpen;
+    };
+    auto noMoreFileGrowth = [] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit none{0, 0};
+        setrlimit(RLIMIT_FSIZE, &none);
+    };
+    std::string folder = dir.string();
+    const Case cases[] = {
+        {"read-only folder",
+         [folder] {
+             chmod(folder.c_str(), 0555);
+             // root writes anywhere: play an ordinary user for the test
+             if (geteuid() == 0) {
+                 passwd* nobody = getpwnam("nobody");
+                 if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) return false;
+             }
+             return true;
+         },
+         [] {}},
+        {"full disk at the start",
+         [&] {
+             noMoreFileGrowth();
+             return true;
+         },
+         [] {}},
+        {"disk fills during play", [] { return true; }, noMoreFileGrowth},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chmod(dir.c_str(), 0755);
+        for (auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+        {
+            Store seed(path);
+            ASSERT_TRUE(seed.write(Store::Batch().setInt("coins", 70).setInt("FirstTime", 1)));
+        }
+        chmod(path.c_str(), 0644);
+        int status = inChild([&] {
+            if (!c.beforeOpen()) return 90;
+            engine::Log::clear();
+            Store store(path);
+            c.afterOpen();
+            if (store.inMemory()) return 91;
+            if (store.getInt("coins") != 70 || store.getInt("FirstTime") != 1) return 92;
+            if (store.setInt("coins", 120)) return 93;  // cannot be durable: must say so
+            if (store.getInt("coins") != 120) return 94;
+            if (!store.takeNotice() || store.takeNotice()) return 95;  // once
+            if (!engine::Log::contains("held in memory")) return 96;
+            store.setInt("coins", 170);
+            return store.getInt("coins") == 170 ? 0 : 97;
+        });
+        chmod(dir.c_str(), 0755);
+        EXPECT_EQ(status, 0);
+        Store after(path);
+        EXPECT_EQ(after.getInt("coins"), 70) << "the file keeps what it had";
+        EXPECT_TRUE(brokenFiles().empty());
+    }
+}
+
+// A file whose pages are zeros is moved aside with the reason SQLite found, not "not an error".
+TEST_F(StoreTest, AZeroPagedFileIsMovedAsideWithItsRealReason) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"every byte zero", [&] { writeFile(std::string(16384, '\0')); }},
+        {"pages after the header zeroed",
+         [&] {
+             {
+                 Store s(path);
+                 for (int i = 0; i < 100; ++i) s.setString(keyName('z', i, 0), std::string(300, 'v'));
+             }
+             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(4096);
+             for (int i = 0; i < 40000; ++i) f.put('\0');
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+        engine::Log::clear();
+        c.make();
+        Store store(path);
+        EXPECT_FALSE(store.inMemory());
+        EXPECT_EQ(brokenFiles().size(), 1u);
+        EXPECT_TRUE(engine::Log::contains("moved aside"));
+        EXPECT_FALSE(engine::Log::contains("not an error")) << allLog();
+    }
 }
 
 }  // namespace
