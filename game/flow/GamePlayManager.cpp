@@ -12,6 +12,7 @@
 #include "game/missions/ObjectiveDialogueHandler.h"
 #include "game/missions/PickUpHandler.h"
 #include "game/missions/SwitchEnginesHandler.h"
+#include "game/robot/HeroControllerExtension.h"
 #include "game/state/GameConstants.h"
 #include "game/ui/GpUiManager.h"
 #include "game/ui/PauseHandler.h"
@@ -50,6 +51,7 @@ void GamePlayManager::onEnable() {
     subscribeHud();
     subscribeDialogs();
     subscribeMissionSpots();
+    subscribeCombat();
 }
 
 void GamePlayManager::onDisable() { subs_.clear(); }
@@ -166,7 +168,9 @@ void GamePlayManager::EnemyKilled() {
     enemiesKilledSoFar += 1;
     if (GameConstants::currentLevel > GameConstants::TotalLevels) {
         // Endless waves: the battle script brings the next wave and announces its count.
+        // Each kill heals the robot.
         if (enemiesKilledSoFar == totalEnemiesToKill) enemiesKilledSoFar = 0;
+        if (auto* health = robotHealth()) health->AddHealth(kKillHeal);
         return;
     }
     refreshCounter();

@@ -14,6 +14,8 @@
 #include "engine/core/Transform.h"
 
 class GpUiManager;
+class HeroControllerExtension;
+class HomingMissile_Launcher;
 class LevelHandler;
 
 class GamePlayManager : public engine::Behaviour {
@@ -28,6 +30,9 @@ public:
     static constexpr double kCounterFirstRefresh = 10.0;
     static constexpr double kWarningBeepTime = 3.0;
     static constexpr int kExtraLevelRobotBattle = 17;
+    static constexpr float kRocketDamage = 200;
+    static constexpr int kGunDamageMin = 3, kGunDamageMax = 7;
+    static constexpr float kKillHeal = 10;
 
     Object skipButton;
     bool onceShowCallPanel = false;
@@ -67,6 +72,11 @@ public:
     void ShowWarning();
     void CancelWarning();
     void OnHealthPackPressed();
+    // Combat: the robot's hits on enemies, the enemies' on the robot.
+    void ConsumePlayerHealth(float damage);
+    void OnRocketFired(engine::GameObject* enemy, HomingMissile_Launcher* projectile);
+    void OnPlasticBombFired(engine::GameObject* enemy, HomingMissile_Launcher* projectile, float amount);
+    void OnGunBulletsFired(engine::GameObject* enemy);
     void OnRestartPressed();
     void OnNextPressed();
     // Modes.
@@ -81,6 +91,9 @@ private:
     void subscribeHud();
     void subscribeDialogs();
     void subscribeMissionSpots();
+    void subscribeCombat();
+    void damageEnemy(engine::GameObject* enemy, float amount);
+    HeroControllerExtension* robotHealth() const;
 
     void refreshCounter();
     engine::Routine counterRefresh(double wait);
