@@ -218,7 +218,11 @@ void EnemyAI::Death() {
 void EnemyAI::setChasing(bool on) {
     // Only the kit's motion makes the body a physical one; otherwise it is placed directly.
     bool physical = on && motion && !isSeaAnimalAttack;
-    if (body_) body_->setIsKinematic(!physical);
+    if (body_ && body_->isKinematic() == physical) {
+        body_->setIsKinematic(!physical);
+        // A carried body's speed is worked out from how it was moved; the chase starts from rest.
+        if (physical) body_->setVelocity({0, 0, 0});
+    }
     if (!motion) return;
     motion->readInput = false;
     motion->canFly = false;

@@ -5,6 +5,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
@@ -70,6 +71,7 @@ void CharacterDamage::die(engine::Vec3 push) {
         body->addTorque(engine::Vec3{push.z, 0, -push.x} * 0.5f, engine::ForceMode::VelocityChange);
         body->wakeUp();
     }
+    engine::log(gameObject().name() + " died");
     EnemyKilled.raise();
     if (removeBodyTime > 0) engine::Destroy(&gameObject(), removeBodyTime);
 }

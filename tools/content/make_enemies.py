@@ -3,8 +3,8 @@
 
 - melee enemies (criminals, officers, a civilian) whose body object carries the enemy's mind,
   health, clips, capsule and the hero kit's motion, with the children the game relies on: child
-  0 the visual body, 1 the ground probe's pivot, 8 the attack zone, 9 the alert zone, 10 the blow
-  receiver (the others are marker slots);
+  0 the visual body, 1 the ground probe's pivot, 8 the attack zone, 10 the blow receiver (the
+  others are marker slots);
 - shooter enemies (tag "Enemy", layer 13) with the kit's damage, sight and gun, and the muzzle
   flash, tracer and shot sound;
 - an enemy robot (the mech in its enemy skin) that fights like a shooter, tagged "Robot" for
@@ -50,11 +50,11 @@ def melee(name, model, clips):
     pivot = {"name": "PivotForFood", "id": "pivot", "position": [0, 0.5, 0]}
     slots = [{"name": s, "position": [0, 1.0, 0]} for s in SLOTS]
     attack_zone = {"name": "AttackZone", "position": [0, 0.9, 0], "components": [
-        {"type": "SphereCollider", "radius": 6, "isTrigger": True},
+        {"type": "SphereCollider", "radius": 15, "isTrigger": True},
         {"type": "ActivateAttack", "parent_": "#character"}]}
-    alert_zone = {"name": "AlertZone", "position": [0, 0.9, 0], "components": [
-        {"type": "SphereCollider", "radius": 13, "isTrigger": True},
-        {"type": "ActivateAlert", "parent_": "#character"}]}
+    # Child 9 is free: an alert zone there (ActivateAlert) would send the enemy running along its
+    # path even after the attack zone set it on the robot, so these enemies attack straight away.
+    back = {"name": "Back", "position": [0, 1.0, -0.2]}
     receiver = {"name": "BlowReceiver", "position": [0, 0.9, 0], "components": [
         {"type": "BoxCollider", "size": [1.1, 1.8, 1.1], "isTrigger": True},
         {"type": "Hit", "parent_": "#character", "rb": "#character", "pivot": "#pivot", "totalCountsToDie": 2,
@@ -72,31 +72,31 @@ def melee(name, model, clips):
              "idlePrefix": "idle", "noOfIdleAnimations": 2, "walkPrefix": "walk", "noOfWalkAnimations": 2,
              "runPrefix": "run", "noOfRunAnimations": 2, "attackPrefix": "attack", "noOfAttackAnimations": 2,
              "hitPrefix": "hit", "noOfHitAnimations": 1, "deathPrefix": "death", "noOfDeathAnimations": 2,
-             "walkSpeed": 1.4, "runSpeed": 4, "attackSpeed": 3.8, "attackForce": 4, "attackDistance": 1.9,
-             "isHuman": True, "pivotForFood": "#pivot"},
+             "walkSpeed": 1.4, "runSpeed": 4, "attackSpeed": 3.8, "attackForce": 2, "attackDistance": 1.9,
+             "isHuman": True, "pivotForFood": "#pivot", "debugLog": True},
             {"type": "EnemyHealth"},
         ],
-        "children": body + [pivot] + slots + [attack_zone, alert_zone, receiver],
+        "children": body + [pivot] + slots + [attack_zone, back, receiver],
     }
     assert character["children"][8]["name"] == "AttackZone" and character["children"][10]["name"] == "BlowReceiver"
     return {"object": {"name": name, "children": [character]}}
 
 
-def gun(muzzle_at, flash_scale=0.25):
+def gun(muzzle_at, flash_scale=0.4):
     return [
         {"name": "Gun", "id": "gun", "position": muzzle_at, "components": [
             {"type": "MeshRenderer", "mesh": "Box", "materials": ["WeaponMetal"]},
             {"type": "AudioSource", "volume": 0.7, "spatialBlend": 1, "minDistance": 6},
             {"type": "NPCAttack", "muzzle": "#muzzle", "muzzleFlash": "#flash", "tracer": "#tracer",
-             "audioSource": "#gun", "damage": 2, "inaccuracy": 3, "fireRate": 0.14, "burstShots": 4,
-             "burstPause": 1.4, "range": 60, "firesnd": "fx/minigun_loop"}],
+             "audioSource": "#gun", "damage": 0.6, "inaccuracy": 3, "fireRate": 0.14, "burstShots": 4,
+             "burstPause": 2.2, "range": 60, "firesnd": "fx/minigun_loop"}],
          "scale": [0.08, 0.08, 0.6]},
         {"name": "Muzzle", "id": "muzzle", "position": [muzzle_at[0], muzzle_at[1], muzzle_at[2] + 0.4]},
         {"name": "MuzzleFlash", "id": "flash", "active": False,
          "position": [muzzle_at[0], muzzle_at[1], muzzle_at[2] + 0.45], "scale": [flash_scale] * 3,
          "components": [{"type": "MeshRenderer", "mesh": "Sphere", "materials": ["ExhaustGlow"], "castShadows": False}]},
         {"name": "Tracer", "id": "tracer", "components": [
-            {"type": "LineTracer", "width": 0.06, "fadeTime": 0.12}]},
+            {"type": "LineTracer", "width": 0.12, "fadeTime": 0.15}]},
     ]
 
 
@@ -143,6 +143,8 @@ def arena():
             "intensity": 0.9, "shadows": True, "shadowStrength": 0.7, "shadowDistance": 70}]},
         {"prefab": "SoundManager"},
         {"name": "EnemyManager", "components": [{"type": "EnemyManager"}]},
+        # The level's coordinator with the robot alone: kills, hits and damage, no HUD.
+        {"name": "gpManager", "components": [{"type": "GamePlayManager", "myPlayer": "/Robot"}]},
         {"name": "Ground", "scale": [16, 1, 16], "components": [
             {"type": "MeshRenderer", "mesh": "Plane", "materials": ["Sidewalk"], "castShadows": False},
             {"type": "BoxCollider", "size": [10, 0.2, 10], "center": [0, -0.1, 0]}]},
@@ -163,17 +165,17 @@ def arena():
         objects.append({"prefab": kinds[i % len(kinds)], "name": f"Melee{i}",
                         "position": [round(r * math.sin(a), 2), 0, round(r * math.cos(a), 2)],
                         "rotation": [0, round(math.degrees(a) + 180, 1), 0]})
-    for i, (x, z) in enumerate([(0, 32), (-9, 34), (9, 34), (-32, 0), (32, 4)]):
+    for i, (x, z) in enumerate([(0, 20), (-7, 21), (7, 21), (-20, 2), (20, 4)]):
         yaw = math.degrees(math.atan2(-x, -z))
         objects.append({"prefab": list(SHOOTERS)[i % 2], "name": f"Shooter{i}", "position": [x, 0, z],
                         "rotation": [0, round(yaw, 1), 0]})
     objects += [
-        {"prefab": "AimPoint", "name": "AimPoint", "position": [0, 1.3, 32]},
+        {"prefab": "AimPoint", "name": "AimPoint", "position": [0, 1.3, 20]},
         {"prefab": "LandingDust", "name": "LandingDust"},
         {"prefab": "PlayerRobot", "name": "Robot", "position": [0, 0, 0],
          "components": [{"type": "HeroCtrl", "cam": "/CameraRig/MainCamera"}]},
         {"name": "CameraRig", "components": [{"type": "HeroCamera", "target": "/Robot", "distance": 11,
-            "flyDistance": 14, "height": 3.2, "pitch": 16, "yaw": 200}], "children": [
+            "flyDistance": 14, "height": 3.2, "pitch": 16, "yaw": 20}], "children": [
             {"name": "MainCamera", "tag": "MainCamera", "components": [
                 {"type": "Camera", "fieldOfView": 58, "nearClipPlane": 0.3, "farClipPlane": 300},
                 {"type": "CameraShake"}, {"type": "AudioListener"}]}]},
