@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/city/CityTypes.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/LevelFlowTypes.h"
@@ -12,6 +13,7 @@
 void registerGameTypes() {
     registerStateTypes();
     registerFlowTypes();
+    registerCityTypes();
     registerRobotTypes();
     registerLevelFlowTypes();
     registerUiGameTypes();

@@ -6,7 +6,9 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/ContentJson.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
 
@@ -19,37 +21,19 @@ const std::set<std::string, std::less<>> kObjectKeys = {"name",   "id",       "t
                                                         "position", "rotation", "scale", "components", "children",
                                                         "prefab"};
 
-std::string readFile(const std::string& file, bool& ok) {
-    std::ifstream in(file, std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok) return {};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 }  // namespace
 
 std::optional<nlohmann::json> parseContentFile(const std::string& file, LoadError& error) {
-    bool ok;
-    std::string text = readFile(file, ok);
-    if (!ok) {
-        error = {file, "", "cannot read the file"};
+    std::string why;
+    auto text = readWholeFile(file, why);
+    if (!text) {
+        error = {file, "", why};
         return std::nullopt;
     }
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') line++, col = 1;
-            else col++;
-        }
-        std::string what = e.what();
-        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        error = {file, "line " + std::to_string(line) + ", column " + std::to_string(col), "bad JSON: " + what};
-        return std::nullopt;
-    }
+    ContentJsonFault fault;
+    auto doc = parseContentJson(*text, fault);
+    if (!doc) error = {file, fault.place, fault.message};
+    return doc;
 }
 
 std::string SceneBuilder::sceneFile(const std::string& name) { return Paths::content("scenes/" + name + ".scene.json"); }
@@ -63,6 +47,25 @@ bool SceneBuilder::fail(const std::string& pointer, std::string message) {
 Built SceneBuilder::buildScene(const std::string& file, const nlohmann::json& doc) {
     SceneBuilder b(file);
     Built out;
+    b.guarded([&] { b.buildSceneRoots(doc, out); });
+    if (b.error_) {
+        out.roots.clear();
+        out.error = b.error_;
+    }
+    return out;
+}
+
+// A loader fault that slipped past the checks must still end as a load error, not the game.
+void SceneBuilder::guarded(const std::function<void()>& build) {
+    try {
+        build();
+    } catch (const std::exception& e) {
+        fail(ctx_.pointer, std::string("cannot load: ") + e.what());
+    }
+}
+
+void SceneBuilder::buildSceneRoots(const nlohmann::json& doc, Built& out) {
+    SceneBuilder& b = *this;
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         b.fail("", "a scene is an object with an \"objects\" list");
     } else {
@@ -77,11 +80,6 @@ Built SceneBuilder::buildScene(const std::string& file, const nlohmann::json& do
         }
         if (!b.error_) b.resolve(out.roots);
     }
-    if (b.error_) {
-        out.roots.clear();
-        out.error = b.error_;
-    }
-    return out;
 }
 
 Built SceneBuilder::buildPrefab(const std::string& name) {
@@ -96,19 +94,30 @@ Built SceneBuilder::buildPrefab(const std::string& name) {
     }
     if (!doc->is_object() || !doc->contains("object")) {
         b.fail("", "a prefab is an object with an \"object\" entry");
-    } else {
+    } else if (b.checkPrefabKeys(*doc)) {
         b.prefabStack_.push_back(name);
-        std::unique_ptr<GameObject> o;
-        if (b.buildObject((*doc)["object"], "/object", o, 0)) {
-            out.roots.push_back(std::move(o));
-            b.resolve(out.roots);
-        }
+        b.guarded([&] {
+            std::unique_ptr<GameObject> o;
+            if (b.buildObject((*doc)["object"], "/object", o, 0)) {
+                out.roots.push_back(std::move(o));
+                b.resolve(out.roots);
+            }
+        });
     }
     if (b.error_) {
         out.roots.clear();
         out.error = b.error_;
     }
     return out;
+}
+
+bool SceneBuilder::checkPrefabKeys(const nlohmann::json& doc) {
+    for (auto& [key, v] : doc.items()) {
+        if (key == "generated" && !v.is_string()) return fail("/generated", "expected text naming the generator");
+        if (key != "object" && key != "name" && key != "generated")
+            return fail("/" + key, "unknown key \"" + key + "\"");
+    }
+    return true;
 }
 
 bool SceneBuilder::buildObject(const nlohmann::json& j, const std::string& ptr, std::unique_ptr<GameObject>& out,
@@ -138,6 +147,7 @@ bool SceneBuilder::buildObject(const nlohmann::json& j, const std::string& ptr, 
         // The prefab's own content: its file, and a fresh scope for its ids.
         std::string outerFile = ctx_.file, outerScope = ctx_.scope;
         ctx_.file = file;
+        if (!checkPrefabKeys(*doc)) return false;
         ctx_.scope = outerScope + "/" + std::to_string(++scopeCounter_);
         prefabStack_.push_back(name);
         bool ok = buildObject((*doc)["object"], "/object", out, depth + 1);

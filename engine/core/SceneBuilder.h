@@ -3,6 +3,8 @@
 // has been read: a file with any fault yields one error naming the file and the place in it, and
 // whatever was running goes on.
 //
+// A scene file: { "name", "objects": [ ... ] } and optionally "generated" (text: the tool that
+// wrote the file, which is rerun instead of editing it). A prefab file: { "object": { ... } }.
 // Object entry: { "name", "id", "tag", "layer", "active", "position", "rotation", "scale",
 //                 "components": [ { "type": "Name", field: value, ... } ], "children": [ ... ] }
 // or a prefab instance: { "prefab": "Name", and any of name/tag/layer/active/position/rotation/
@@ -10,6 +12,7 @@
 // References: "/Root/Child" (a path from the scene's roots), "#id" (an id in the same file or
 // prefab instance), "prefab:Name" (the prefab itself, for spawning). null for none.
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -49,6 +52,9 @@ public:
 
 private:
     SceneBuilder(std::string file) { ctx_.file = std::move(file); }
+    void guarded(const std::function<void()>& build);
+    void buildSceneRoots(const nlohmann::json& doc, Built& out);
+    bool checkPrefabKeys(const nlohmann::json& doc);
     bool buildObject(const nlohmann::json& j, const std::string& pointer, std::unique_ptr<GameObject>& out,
                      int depth);
     bool applyProperties(GameObject& o, const nlohmann::json& j, const std::string& pointer, bool isPrefabUse);

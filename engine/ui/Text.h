@@ -35,6 +35,11 @@ class Text : public UiGraphic {
     void draw(UiDrawList& list, const UiScreenRect& r, float scale) override;
 
     void setText(std::string t) { text = std::move(t); }
+
+    static constexpr size_t kMaxCodePoints = 4096;
+
+  private:
+    bool toldTooLong_ = false;
 };
 
 }  // namespace engine

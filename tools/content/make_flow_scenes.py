@@ -97,17 +97,9 @@ gameplay_env = {"name": "Environment", "active": False, "components": [{
     "children": [
         {"name": "Sun", "rotation": [48, 35, 0], "components": [
             {"type": "Light", "color": "#fff0d8", "intensity": 0.85, "shadows": True, "shadowStrength": 0.7,
-             "shadowDistance": 90}]},
-        {"name": "Ground", "position": [0, -0.02, 90], "scale": [40, 1, 40], "components": [
-            {"type": "MeshRenderer", "mesh": "Plane", "materials": ["Ground"], "castShadows": False}]},
-        {"name": "GroundCollider", "position": [0, -0.5, 0], "components": [
-            {"type": "BoxCollider", "size": [600, 1, 600]}]},
-        {"name": "Road", "position": [0, 0, 90], "scale": [1.0, 1, 28], "components": [
-            {"type": "MeshRenderer", "mesh": "Plane", "materials": ["Road"], "castShadows": False}]},
-    ] + [{"name": f"Building{i}", "position": [side * 16, 0, 20 + 24 * (i // 2)], "scale": [10, 14 + 4 * (i % 3), 12],
-          "components": [{"type": "MeshRenderer", "mesh": "Box",
-                          "materials": [["BuildingSand", "BuildingTeal", "BuildingBrick", "BuildingCream"][i % 4]]}]}
-         for i, side in ((i, -1 if i % 2 == 0 else 1) for i in range(8))]}
+             "shadowDistance": 90, "shadowResolution": 1024}]},
+        {"prefab": "City", "name": "City"},  # written by make_city.py
+    ]}
 
 write("GamePlay", [
     {"name": "GameManager", "components": [{

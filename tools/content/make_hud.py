@@ -5,6 +5,8 @@ loading overlays. Laid out for a landscape phone at the 1280x720 reference: the 
 left, the action buttons bottom right within thumb reach, health and timer at the top, pause top
 right. Every action button also answers a key and a gamepad button, shown on the button."""
 import json
+
+import generated
 import pathlib
 
 root = pathlib.Path(__file__).resolve().parents[2]
@@ -326,6 +328,5 @@ def hud():
         manager, {"type": "LevelEndHandler"}], "children": children}
 
 
-out = root / "content/prefabs/Hud.prefab.json"
-out.write_text(json.dumps({"object": hud()}, indent=1) + "\n")
-print(out)
+generated.emit("content/prefabs/Hud.prefab.json", {"object": hud()}, __file__)
+generated.finish()

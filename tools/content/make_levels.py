@@ -9,6 +9,8 @@ Without a landmarks file the records use the placeholder positions below. Which 
 mission lives in LEVELS; the mission scripts hang on the record's object."""
 import argparse
 import json
+
+import generated
 import math
 import pathlib
 
@@ -130,6 +132,7 @@ def record(n, entry, marks, roads):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--landmarks", default=str(root / "content/city/landmarks.json"))
+    ap.add_argument("--check", action="store_true", help="compare with the committed file instead of writing")
     args = ap.parse_args()
     path = pathlib.Path(args.landmarks)
     marks = landmarks(path)
@@ -139,10 +142,11 @@ def main():
     records = [record(n, e, marks, roads) for n, e in enumerate(LEVELS)]
     table = [f"{n:2d}  {r.pop('_mission'):22s} {r.pop('_handler')}" for n, r in enumerate(records)]
     prefab = {"object": {"name": "levelHandler", "components": [{"type": "LevelHandler"}], "children": records}}
-    out = root / "content/prefabs/LevelHandler.prefab.json"
-    out.write_text(json.dumps(prefab, indent=1) + "\n")
-    print(f"{out}: {len(records)} records, landmarks from {path if path.exists() else 'placeholders'}")
-    print("\n".join(table))
+    generated.emit("content/prefabs/LevelHandler.prefab.json", prefab, __file__)
+    if not args.check:
+        print(f"{len(records)} records, landmarks from {path if path.exists() else 'placeholders'}")
+        print("\n".join(table))
+    generated.finish()
 
 
 main()
