@@ -1,28 +1,19 @@
 #include "game/enemies/EnemyManager.h"
 
-#include <string_view>
-
 #include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/TypeRegistry.h"
 #include "game/enemies/ActivateAlert.h"
 #include "game/enemies/ActivateAttack.h"
 #include "game/enemies/EnemyAI.h"
 #include "game/enemies/EnemyHealth.h"
 #include "game/enemies/Hit.h"
 #include "game/flow/SoundManager.h"
+#include "kits/waypoint/WaypointFollower.h"
 
 namespace {
-// The waypoint follower on the enemy's body, reached through its operations by name so the
-// relay needs nothing of the follower but its contract; an enemy without one stands.
-void follower(EnemyAI* enemy, std::string_view op, const engine::Value& arg = {}) {
-    if (!enemy) return;
-    for (auto* c : enemy->gameObject().getComponents<engine::Behaviour>()) {
-        const engine::TypeInfo* t = c->typeInfo();
-        if (!t || t->name != "WaypointFollower" || !c->isActiveAndEnabled()) continue;
-        if (const engine::OpInfo* o = t->op(op)) o->call(*c, arg);
-        return;
-    }
+// The waypoint follower on the enemy's body; an enemy without one stands where it is.
+kits::WaypointFollower* follower(EnemyAI* enemy) {
+    return enemy ? enemy->gameObject().getComponent<kits::WaypointFollower>() : nullptr;
 }
 
 EnemyAI* enemyOn(engine::Transform* obj) { return obj ? obj->gameObject().getComponent<EnemyAI>() : nullptr; }
@@ -46,11 +37,22 @@ void EnemyManager::onEnable() {
 
 void EnemyManager::onDisable() { subs_.clear(); }
 
-void EnemyManager::OnStartMove(EnemyAI* enemy) { follower(enemy, "Start"); }
-void EnemyManager::OnPauseMove(EnemyAI* enemy) { follower(enemy, "PauseForever"); }
-void EnemyManager::OnResumeMove(EnemyAI* enemy) { follower(enemy, "Resume"); }
-void EnemyManager::OnStopMove(EnemyAI* enemy) { follower(enemy, "Stop"); }
-void EnemyManager::OnChangeSpeed(EnemyAI* enemy, float speed) { follower(enemy, "SetSpeed", speed); }
+void EnemyManager::OnStartMove(EnemyAI* enemy) {
+    // Started once: starting again would put a walking enemy back at the head of its path.
+    if (auto* f = follower(enemy); f && !f->isFollowing()) f->startFollowing();
+}
+void EnemyManager::OnPauseMove(EnemyAI* enemy) {
+    if (auto* f = follower(enemy)) f->pause();
+}
+void EnemyManager::OnResumeMove(EnemyAI* enemy) {
+    if (auto* f = follower(enemy)) f->resume();
+}
+void EnemyManager::OnStopMove(EnemyAI* enemy) {
+    if (auto* f = follower(enemy)) f->stop();
+}
+void EnemyManager::OnChangeSpeed(EnemyAI* enemy, float speed) {
+    if (auto* f = follower(enemy)) f->setSpeed(speed);
+}
 
 void EnemyManager::OnAnimalDeath(engine::Transform* pivot) { OnAnimalDeath_.raise(pivot); }
 

@@ -9,12 +9,12 @@
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "kits/firstperson/CharacterDamage.h"
 #include "kits/firstperson/NpcWeapon.h"
+#include "kits/waypoint/WaypointFollower.h"
 
 namespace kits {
 
@@ -49,6 +49,7 @@ void NpcAI::describe(engine::Describe<NpcAI>& d) {
 }
 
 void NpcAI::awake() {
+    if (!follower) follower = getComponent<WaypointFollower>();
     if (!weapon) weapon = gameObject().getComponentInChildren<NpcWeapon>(true);
     if (!anim) anim = getComponent<engine::Animation>();
 }
@@ -102,7 +103,7 @@ void NpcAI::lookAround() {
 }
 
 void NpcAI::engage(engine::Transform* t) {
-    if (!target_) followerOp("PauseForever");
+    if (!target_ && follower) follower->pause();
     target_ = t;
     lastSeen_ = engine::Time::time();
     inSight_ = true;
@@ -112,14 +113,8 @@ void NpcAI::engage(engine::Transform* t) {
 void NpcAI::disengage() {
     target_.reset();
     inSight_ = false;
-    followerOp("Resume");
+    if (follower) follower->resume();
     play(follower ? walkClip : idleClip);
-}
-
-void NpcAI::followerOp(const char* op) {
-    auto* f = follower.get();
-    if (!f || !f->typeInfo()) return;
-    if (const engine::OpInfo* o = f->typeInfo()->op(op)) o->call(*f, {});
 }
 
 void NpcAI::play(const std::string& clip) {

@@ -4,8 +4,7 @@
 // clear line from its eyes), then stops, turns to it, and fires its weapon while it faces it.
 // A target out of sight for `loseTime` seconds is given up and the path resumes.
 //
-// The path is any follower component on the same object answering "PauseForever" and
-// "Resume" by name (the waypoint follower does).
+// On patrol its waypoint follower carries it; the follower is paused while it fights.
 
 #include <string>
 #include <vector>
@@ -24,6 +23,7 @@ class Transform;
 namespace kits {
 
 class NpcWeapon;
+class WaypointFollower;
 
 class NpcAI : public engine::Behaviour {
   public:
@@ -37,7 +37,7 @@ class NpcAI : public engine::Behaviour {
     float sightInterval = 0.1f; // seconds between sight checks
     engine::Ref<engine::Transform> eyes;  // empty: 1.6 m above the object
     engine::Ref<NpcWeapon> weapon;
-    engine::Ref<engine::Behaviour> follower;
+    engine::Ref<WaypointFollower> follower;
     engine::Ref<engine::Animation> anim;
     std::string idleClip = "idle", walkClip = "walk", aimClip = "aim";
 
@@ -57,7 +57,6 @@ class NpcAI : public engine::Behaviour {
     void lookAround();
     void engage(engine::Transform* t);
     void disengage();
-    void followerOp(const char* op);
     void play(const std::string& clip);
 
     engine::Ref<engine::Transform> target_;

@@ -124,7 +124,7 @@ write("GamePlay", [
      "components": [{"type": "LevelHandler", "skipButton": "/gpUiManager/SkipButton"}]},
     {"name": "mainCam", "tag": "MainCamera", "active": False, "position": [3, 6.5, -15], "rotation": [14, -8, 0],
      "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400}]},
-    {"name": "npcManager", "active": False},
+    {"name": "npcManager", "active": False, "components": [{"type": "EnemyManager"}]},
     {"prefab": "Hud", "name": "gpUiManager", "active": False,  # tools/content/make_hud.py
      "components": [{"type": "GpUiManager", "levelSelection": "/LevelSelection"}]},
     {"name": "gpManager", "active": False, "components": [{

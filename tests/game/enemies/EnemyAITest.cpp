@@ -214,3 +214,39 @@ TEST_F(Melee, TheKillingBlowKillsOnceAndTheRootGoesThreeSecondsLater) {
 }
 
 }  // namespace
+
+namespace {
+
+class Patrol : public enemytest::EnemyTest {};
+
+TEST_F(Patrol, AWalkerFollowsItsPathUntilTheRobotComesThenChasesFromWhereItStood) {
+    auto* pathObj = object("Path", {0, 0, 0});
+    auto* path = pathObj->addComponent<kits::WaypointPath>();
+    path->points = {{0, 0, 0}, {20, 0, 0}};
+    auto* ai = enemy({0, 0, 0}, {EnemyAI::State::walk, false, 3, 1});
+    ai->gameObject().setActive(false);
+    auto* f = ai->gameObject().addComponent<kits::WaypointFollower>();
+    f->path = path;
+    ai->walkSpeed = 2;
+    ai->attackSpeed = 2;
+    ai->gameObject().setActive(true);
+    h.runFor(2);
+    float x = ai->transform().position().x;
+    EXPECT_NEAR(x, 4, 0.3f);  // walking at its walk speed
+    EXPECT_EQ(showing(*ai), "walk");
+    // A state change that starts the path again leaves the walker where it is.
+    ai->ChangeState(EnemyAI::State::walk);
+    step();
+    EXPECT_NEAR(ai->transform().position().x, x, 0.1f);
+
+    auto* robot = player({x + 1, 0, 3});
+    step(3);
+    ASSERT_EQ(ai->currentState, EnemyAI::State::attack);
+    EXPECT_TRUE(f->isPaused());
+    h.runFor(1);
+    Vec3 p = ai->transform().position();
+    EXPECT_GT(p.z, 1);  // off the path, towards the robot
+    EXPECT_LT((p - robot->transform().position()).length(), 1.2f);
+}
+
+}  // namespace

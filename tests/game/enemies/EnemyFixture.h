@@ -24,6 +24,9 @@
 #include "kits/firstperson/FirstPersonTypes.h"
 #include "kits/hero/HeroController.h"
 #include "kits/hero/HeroTypes.h"
+#include "kits/waypoint/WaypointFollower.h"
+#include "kits/waypoint/WaypointPath.h"
+#include "kits/waypoint/WaypointTypes.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace enemytest {
@@ -44,6 +47,7 @@ class EnemyTest : public physicstest::PhysicsTest {
         engine::installAnim(h.engine());
         kits::registerHeroTypes();
         kits::registerFirstPersonTypes();
+        kits::registerWaypointTypes();
         registerRobotTypes();
         registerEnemyTypes();
         GameConstants::isFlying = false;
