@@ -2,6 +2,7 @@
 
 #include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Physics.h"
 #include "game/enemies/ActivateAlert.h"
 #include "game/enemies/ActivateAttack.h"
 #include "game/enemies/EnemyAI.h"
@@ -20,6 +21,11 @@ EnemyAI* enemyOn(engine::Transform* obj) { return obj ? obj->gameObject().getCom
 }  // namespace
 
 void EnemyManager::describe(engine::Describe<EnemyManager>&) {}
+
+void EnemyManager::awake() {
+    for (int layer = 0; layer < 32; ++layer)
+        engine::Physics::ignoreLayerCollision(kZoneLayer, layer, layer != kPlayerLayer);
+}
 
 void EnemyManager::onEnable() {
     subs_.add(EnemyAI::OnStartMove, this, &EnemyManager::OnStartMove);

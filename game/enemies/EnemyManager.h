@@ -21,7 +21,13 @@ class EnemyManager : public engine::Behaviour {
     static inline AnimalDeath OnAnimalDeath_;
     static inline SharkDied SharkKilled;
 
+    // The layer of the enemies' trigger zones: they wait for the robot (layer 11) alone, so
+    // crowds of enemies do not keep touching each other's zones.
+    static constexpr int kZoneLayer = 2;
+    static constexpr int kPlayerLayer = 11;
+
     static void describe(engine::Describe<EnemyManager>& d);
+    void awake() override;
     void onEnable() override;
     void onDisable() override;
 

@@ -49,7 +49,7 @@ def melee(name, model, clips):
     assert len(body) == 1, f"{model}: the melee layout expects one visual child"
     pivot = {"name": "PivotForFood", "id": "pivot", "position": [0, 0.5, 0]}
     slots = [{"name": s, "position": [0, 1.0, 0]} for s in SLOTS]
-    attack_zone = {"name": "AttackZone", "position": [0, 0.9, 0], "components": [
+    attack_zone = {"name": "AttackZone", "layer": 2, "position": [0, 0.9, 0], "components": [
         {"type": "SphereCollider", "radius": 15, "isTrigger": True},
         {"type": "ActivateAttack", "parent_": "#character"}]}
     # Child 9 is free: an alert zone there (ActivateAlert) would send the enemy running along its
