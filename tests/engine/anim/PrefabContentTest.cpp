@@ -35,7 +35,11 @@ const std::map<std::string, std::string> kGamePrefabs = {
     {"Explosion", "tests/game/robot"},     {"ExplosionBomb", "tests/game/robot"},
     {"SpentShell", "tests/game/robot"},    {"AimPoint", "tests/game/robot"},
     {"LandingDust", "tests/game/robot"},  {"LevelHandler", "tests/game/flow"},
-    {"Hud", "tests/game/flow"},           {"City", "tests/game/city"}};
+    {"Hud", "tests/game/flow"},           {"City", "tests/game/city"},
+    {"EnemyCriminalMale", "tests/game/enemies"}, {"EnemyCriminalFemale", "tests/game/enemies"},
+    {"EnemyOfficerMale", "tests/game/enemies"},  {"EnemyOfficerFemale", "tests/game/enemies"},
+    {"EnemyCivilianMale", "tests/game/enemies"}, {"ShooterCriminal", "tests/game/enemies"},
+    {"ShooterOfficer", "tests/game/enemies"},    {"EnemyRobotFighter", "tests/game/enemies"}};
 
 std::vector<std::string> characterPrefabs() {
 #ifdef SW_GAME_PREFABS
