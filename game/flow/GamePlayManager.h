@@ -74,6 +74,7 @@ public:
     void OnHealthPackPressed();
     // Combat: the robot's hits on enemies, the enemies' on the robot.
     void ConsumePlayerHealth(float damage);
+    void NormalizedHealthLeft(float fraction);
     void OnRocketFired(engine::GameObject* enemy, HomingMissile_Launcher* projectile);
     void OnPlasticBombFired(engine::GameObject* enemy, HomingMissile_Launcher* projectile, float amount);
     void OnGunBulletsFired(engine::GameObject* enemy);

@@ -79,6 +79,10 @@ TEST_F(Combat, BlowsAndShotsComeOffTheRobotsHealth) {
     EXPECT_FLOAT_EQ(robot().healthLeft, before - 7);
     hub().ConsumePlayerHealth(3);
     EXPECT_FLOAT_EQ(robot().healthLeft, before - 10);
+    // Down to the warning: the HUD's bar follows the robot's health and warns.
+    robot().ApplyDamage(robot().healthLeft - 0.3f * robot().totalHealth);
+    play(0.1);
+    EXPECT_TRUE(GameConstants::isShowingWarning);
 }
 
 TEST_F(Combat, EveryKillInAnExtraLevelHealsTheRobot) {
