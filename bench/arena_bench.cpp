@@ -12,7 +12,8 @@
 
 #include "engine/anim/AnimSystem.h"
 #include "engine/core/Engine.h"
-#include "engine/core/SceneBuilder.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/Prefabs.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "tests/support/GameTestTypes.h"

@@ -16,6 +16,8 @@
 #include <type_traits>
 
 #include "engine/core/ContentJson.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/DescribeFwd.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -47,8 +49,6 @@ struct LoadContext {
 
 const char* jsonKind(const nlohmann::json& j);
 
-template <class M, class Enable = void>
-struct Codec;
 
 template <class M>
 struct PlainCopy {

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FileRead.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Prefabs.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -37,7 +38,6 @@ std::optional<nlohmann::json> parseContentFile(const std::string& file, LoadErro
 }
 
 std::string SceneBuilder::sceneFile(const std::string& name) { return Paths::content("scenes/" + name + ".scene.json"); }
-std::string SceneBuilder::prefabFile(const std::string& name) { return Paths::content("prefabs/" + name + ".prefab.json"); }
 
 bool SceneBuilder::fail(const std::string& pointer, std::string message) {
     if (!error_) error_ = LoadError{ctx_.file, pointer.empty() ? "/" : pointer, std::move(message)};
@@ -83,18 +83,15 @@ void SceneBuilder::buildSceneRoots(const nlohmann::json& doc, Built& out) {
 }
 
 Built SceneBuilder::buildPrefab(const std::string& name) {
-    std::string file = prefabFile(name);
-    SceneBuilder b(file);
+    SceneBuilder b(Prefabs::file(name));
     Built out;
     LoadError err;
-    auto doc = parseContentFile(file, err);
+    auto doc = Prefabs::document(name, err);
     if (!doc) {
         out.error = err;
         return out;
     }
-    if (!doc->is_object() || !doc->contains("object")) {
-        b.fail("", "a prefab is an object with an \"object\" entry");
-    } else if (b.checkPrefabKeys(*doc)) {
+    if (b.checkPrefabKeys(*doc)) {
         b.prefabStack_.push_back(name);
         b.guarded([&] {
             std::unique_ptr<GameObject> o;
@@ -133,20 +130,15 @@ bool SceneBuilder::buildObject(const nlohmann::json& j, const std::string& ptr, 
         std::string name = j["prefab"].get<std::string>();
         for (auto& p : prefabStack_)
             if (p == name) return fail(ptr + "/prefab", "prefab \"" + name + "\" contains itself");
-        std::string file = prefabFile(name);
         LoadError perr;
-        auto doc = parseContentFile(file, perr);
+        auto doc = Prefabs::document(name, perr);
         if (!doc) {
             if (!error_) error_ = perr;
             return false;
         }
-        if (!doc->is_object() || !doc->contains("object")) {
-            if (!error_) error_ = LoadError{file, "/", "a prefab is an object with an \"object\" entry"};
-            return false;
-        }
         // The prefab's own content: its file, and a fresh scope for its ids.
         std::string outerFile = ctx_.file, outerScope = ctx_.scope;
-        ctx_.file = file;
+        ctx_.file = Prefabs::file(name);
         if (!checkPrefabKeys(*doc)) return false;
         ctx_.scope = outerScope + "/" + std::to_string(++scopeCounter_);
         prefabStack_.push_back(name);
@@ -280,109 +272,5 @@ bool SceneBuilder::resolve(const std::vector<std::unique_ptr<GameObject>>& roots
     }
     return true;
 }
-
-namespace {
-struct PrefabCache {
-    std::map<std::string, std::unique_ptr<GameObject>> templates;
-    std::set<std::string> building;
-};
-PrefabCache& prefabCache() {
-    static PrefabCache c;
-    return c;
-}
-}  // namespace
-
-GameObject* Prefabs::get(const std::string& name, LoadError* error) {
-    auto& c = prefabCache();
-    if (auto it = c.templates.find(name); it != c.templates.end()) return it->second.get();
-    if (c.building.count(name)) {
-        if (error) *error = LoadError{SceneBuilder::prefabFile(name), "/", "prefab \"" + name + "\" refers to itself"};
-        return nullptr;
-    }
-    c.building.insert(name);
-    Built b = SceneBuilder::buildPrefab(name);
-    c.building.erase(name);
-    if (!b) {
-        if (error) *error = *b.error;
-        return nullptr;
-    }
-    GameObject* raw = b.roots.front().get();
-    c.templates[name] = std::move(b.roots.front());
-    return raw;
-}
-
-void Prefabs::clear() { prefabCache().templates.clear(); }
-
-namespace {
-
-std::unique_ptr<GameObject> cloneTree(const GameObject& src, CloneMap& map,
-                                      std::vector<std::pair<const Behaviour*, Behaviour*>>& comps) {
-    auto dst = std::make_unique<GameObject>(src.name());
-    dst->setTag(src.tag());
-    dst->setLayer(src.layer());
-    map.map[&src] = dst.get();
-    auto& st = src.transform();
-    dst->transform().setLocalPosition(st.localPosition());
-    dst->transform().setLocalRotation(st.localRotation());
-    dst->transform().setLocalScale(st.localScale());
-    for (auto& c : src.components()) {
-        const TypeInfo& type = *c->typeInfo();
-        Behaviour* raw = dst->addComponent(type);  // detached: no hooks run yet
-        raw->setEnabled(c->enabled());
-        map.map[c.get()] = raw;
-        comps.emplace_back(c.get(), raw);
-    }
-    for (auto& ch : src.children()) {
-        dst->adoptChild(cloneTree(*ch, map, comps));
-    }
-    if (!src.activeSelf()) dst->setActive(false);
-    return dst;
-}
-
-}  // namespace
-
-GameObject* instantiateMapped(const GameObject& original, const Vec3* position, const Quat* rotation,
-                              Transform* parent, CloneMap& map) {
-    std::vector<std::pair<const Behaviour*, Behaviour*>> comps;
-    auto copy = cloneTree(original, map, comps);
-    for (auto& [src, dst] : comps)
-        if (auto* t = src->typeInfo())
-            for (auto& f : t->fields) f.copy(*dst, *src, map);
-    Transform& t = copy->transform();
-    if (parent) {
-        // World placement relative to the parent, worked out before the copy wakes up.
-        Vec3 wp = position ? *position : t.localPosition();
-        Quat wr = rotation ? *rotation : t.localRotation();
-        if (position) t.setLocalPosition(parent->inverseTransformPoint(wp));
-        if (rotation) t.setLocalRotation(parent->rotation().inverse() * wr);
-        GameObject* raw = copy.get();
-        parent->gameObject().adoptChild(std::move(copy));
-        return raw;
-    }
-    if (position) t.setLocalPosition(*position);
-    if (rotation) t.setLocalRotation(*rotation);
-    return Engine::current().scene().adopt(std::move(copy));
-}
-
-GameObject* Instantiate(const GameObject& original, Transform* parent) {
-    CloneMap map;
-    return instantiateMapped(original, nullptr, nullptr, parent, map);
-}
-
-GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
-    CloneMap map;
-    return instantiateMapped(original, &position, &rotation, parent, map);
-}
-
-void Destroy(GameObject* object, float delay) { Engine::current().requestDestroy(object, delay); }
-void Destroy(Behaviour* component, float delay) { Engine::current().requestDestroy(component, delay); }
-
-GameObject* find(std::string_view pathOrName) {
-    auto& s = Engine::current().scene();
-    if (!pathOrName.empty() && pathOrName[0] == '/') return s.findPath(pathOrName);
-    return s.findActiveByName(pathOrName);
-}
-
-std::vector<GameObject*> findWithTag(std::string_view tag) { return Engine::current().scene().findWithTag(tag); }
 
 }  // namespace engine

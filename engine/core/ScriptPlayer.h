@@ -46,7 +46,7 @@ public:
     bool loadFile(const std::string& path, std::string& error);
 
     void beginFrame() override;
-    int order() const override { return -100; }  // scripted input lands before real input is read
+    FrameOrder order() const override { return FrameOrder::ScriptedInput; }
 
     static constexpr size_t kMaxScriptBytes = size_t{4} << 20;
     static constexpr double kMaxStepTime = 86400;  // a day of play

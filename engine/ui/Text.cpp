@@ -3,9 +3,17 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Describe.h"
 #include "engine/ui/Font.h"
 
 namespace engine {
+
+template <>
+struct Codec<TextAlign> : PlainCopy<TextAlign> {
+    static constexpr const char* name = "alignment";
+    static bool load(TextAlign& v, const nlohmann::json& j, LoadContext& c);
+    static nlohmann::json save(const TextAlign& v);
+};
 
 bool Codec<TextAlign>::load(TextAlign& v, const nlohmann::json& j, LoadContext& c) {
     if (j.is_string()) {

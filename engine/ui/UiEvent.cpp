@@ -2,7 +2,9 @@
 
 #include <set>
 
+#include "engine/core/Describe.h"
 #include "engine/core/Log.h"
+#include "engine/ui/UiEventCodec.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneBuilder.h"
+#include "engine/core/Find.h"
 #include "engine/physics/Collider.h"
 #include "kits/firstperson/CharacterDamage.h"
 

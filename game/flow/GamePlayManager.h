@@ -1,10 +1,11 @@
 #pragma once
-// The hub of a level. While active it listens to the level set-up, the HUD, the dialogs and the
-// mission spots, and answers each by telling the component that must act: the HUD, the robot,
-// the level set-up. It owns the level's bookkeeping: the objective shown once, kills counted
-// against the criminal count, completion in slow motion, the robot's death, the low-health
-// warning and the restart. Each component brings its own subscriptions in its own subscribe
-// group below, so a new component is wired in one place.
+// The hub of a level. While active it listens to the level set-up, the HUD, the dialogs, the
+// mission spots and the robot, and answers each by telling the component that must act: the HUD,
+// the robot and its weapons, the level set-up. It owns the level's bookkeeping: the objective
+// shown once, kills counted against the criminal count, completion in slow motion, the robot's
+// death, the low-health warning and the restart; and the robot's modes: flying, standing at a
+// picking position, carrying, first person. Each component brings its own subscriptions in its
+// own subscribe group below, so a new component is wired in one place.
 
 #include <string>
 
@@ -15,8 +16,15 @@
 
 class GpUiManager;
 class HeroControllerExtension;
+class HeroCtrl;
 class HomingMissile_Launcher;
+class LauncherMechanics_Handler;
 class LevelHandler;
+class MiniGun_FireScript_Handler;
+class PersonSwitchingHandler;
+namespace kits {
+class CameraShake;
+}
 
 class GamePlayManager : public engine::Behaviour {
 public:
@@ -30,14 +38,24 @@ public:
     static constexpr double kCounterFirstRefresh = 10.0;
     static constexpr double kWarningBeepTime = 3.0;
     static constexpr int kExtraLevelRobotBattle = 17;
+    static constexpr double kMinigunHold = 0.7;
+    static constexpr double kPulse = 0.1;
+    static constexpr double kDustTime = 0.5;
+    static constexpr float kExtraLevelKillHealth = 10;
     static constexpr float kRocketDamage = 200;
     static constexpr int kGunDamageMin = 3, kGunDamageMax = 7;
-    static constexpr float kKillHeal = 10;
 
     Object skipButton;
     bool onceShowCallPanel = false;
     bool showonlyOnceObjectivePanel = false;
     Object myPlayer, myPlayerCam;
+    // Found on myPlayer and myPlayerCam when the coordinator wakes.
+    engine::Ref<HeroCtrl> playerController;
+    engine::Ref<HeroControllerExtension> playerControllerExtension;
+    engine::Ref<kits::CameraShake> camObj;
+    engine::Ref<MiniGun_FireScript_Handler> miniGunFireHandler, miniGunFireHandler2;
+    engine::Ref<LauncherMechanics_Handler> rocketLauncherHandler;
+    engine::Ref<PersonSwitchingHandler> personSwitchingHandler;
     engine::Ref<GpUiManager> gpUiManager;
     engine::Ref<LevelHandler> levelHandler;
     engine::Ref<engine::Transform> pickingUpPosition;
@@ -50,6 +68,7 @@ public:
     bool isPickingUp = false;
 
     static void describe(engine::Describe<GamePlayManager>& d);
+    void awake() override;
     void onEnable() override;
     void onDisable() override;
     void start() override;
@@ -72,18 +91,37 @@ public:
     void ShowWarning();
     void CancelWarning();
     void OnHealthPackPressed();
-    // Combat: the robot's hits on enemies, the enemies' on the robot.
-    void ConsumePlayerHealth(float damage);
-    void NormalizedHealthLeft(float fraction);
+    // The robot's hits on enemies.
     void OnRocketFired(engine::GameObject* enemy, HomingMissile_Launcher* projectile);
     void OnPlasticBombFired(engine::GameObject* enemy, HomingMissile_Launcher* projectile, float amount);
     void OnGunBulletsFired(engine::GameObject* enemy);
     void OnRestartPressed();
     void OnNextPressed();
+    // The robot's buttons.
+    void OnFlyPressed();
+    void RobotFlyingStopped();
+    void StopRobotFlying();
+    void OnPunchPressed();
+    void OnKickPressed();
+    void OnPickUpPressed();
+    void OnEquipWeaponPressed();
+    void OnRocketFirePressed();
+    // Press and release of the robot's fire button: the miniguns fire once it is held 0.7 s.
+    void OnFireDown();
+    void OnFireUp();
+    // The robot's reports.
+    void ShowWeaponary();
+    void HasPickedUpPerson();
+    void SwitchPersons();
+    void OnLandingEffect();
+    void NormalizedHealthLeft(float fraction);
+    // An enemy's blow or shot reaching the robot.
+    void ConsumePlayerHealth(float damage);
     // Modes.
     void DisableJoyStick();
     void OnPickingPosition();
     void OnExitPickingPosition();
+    void OnDropingPosition();
     void OnSwitchEngines();
     void SwitchPlayers();
 
@@ -92,16 +130,22 @@ private:
     void subscribeHud();
     void subscribeDialogs();
     void subscribeMissionSpots();
+    void subscribeRobot();
     void subscribeCombat();
     void damageEnemy(engine::GameObject* enemy, float amount);
-    HeroControllerExtension* robotHealth() const;
 
     void refreshCounter();
     engine::Routine counterRefresh(double wait);
     engine::Routine deathSequence();
     engine::Routine warningBeep();
+    engine::Routine minigunHold();
+    engine::Routine combatPulse();
+    engine::Routine dustOff();
+    void setMiniguns(bool firing);
+    void refreshFlying();
     void reloadForRestart();
 
     engine::Subscriptions subs_;
     engine::RoutineHandle beep_{};
+    engine::RoutineHandle fireCo{};
 };

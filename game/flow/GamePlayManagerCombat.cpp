@@ -1,5 +1,5 @@
 // The coordinator's combat rows: kills from both kinds of enemy are counted, blows and shots on
-// the robot come off its health (and the HUD's bar follows it), and the robot's rockets, bombs and miniguns become damage on
+// the robot come off its health, and the robot's rockets, bombs and miniguns become damage on
 // the enemy's character-damage component.
 
 #include "engine/core/GameObject.h"
@@ -8,10 +8,8 @@
 #include "game/enemies/EnemyManager.h"
 #include "game/enemies/NPCAttack.h"
 #include "game/flow/GamePlayManager.h"
-#include "game/robot/HeroControllerExtension.h"
 #include "game/robot/HomingMissile_Launcher.h"
 #include "game/robot/MiniGun_FireScript_Handler.h"
-#include "game/ui/GpUiManager.h"
 #include "kits/firstperson/CharacterDamage.h"
 
 void GamePlayManager::subscribeCombat() {
@@ -22,20 +20,6 @@ void GamePlayManager::subscribeCombat() {
     subs_.add(HomingMissile_Launcher::RocketFired, this, &GamePlayManager::OnRocketFired);
     subs_.add(HomingMissile_Launcher::plasticBombFiredEvent, this, &GamePlayManager::OnPlasticBombFired);
     subs_.add(MiniGun_FireScript_Handler::GunBulletsFired, this, &GamePlayManager::OnGunBulletsFired);
-    subs_.add(HeroControllerExtension::NormalizedHealthLeft, this, &GamePlayManager::NormalizedHealthLeft);
-}
-
-void GamePlayManager::NormalizedHealthLeft(float fraction) {
-    if (auto* hud = gpUiManager.get()) hud->UpdateHealthBar(fraction);
-}
-
-HeroControllerExtension* GamePlayManager::robotHealth() const {
-    auto* robot = myPlayer.get();
-    return robot ? robot->getComponent<HeroControllerExtension>() : nullptr;
-}
-
-void GamePlayManager::ConsumePlayerHealth(float damage) {
-    if (auto* health = robotHealth()) health->ApplyDamage(damage);
 }
 
 void GamePlayManager::damageEnemy(engine::GameObject* enemy, float amount) {

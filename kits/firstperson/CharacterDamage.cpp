@@ -6,7 +6,7 @@
 #include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneBuilder.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "kits/firstperson/NpcAI.h"

@@ -6,7 +6,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneBuilder.h"
+#include "engine/core/Find.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"

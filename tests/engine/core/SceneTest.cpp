@@ -98,6 +98,18 @@ TEST_F(Scenes, PrefabInstancesGetTheirOwnIdsAndOverrides) {
     EXPECT_EQ(pa->peer.get(), pa);
 }
 
+TEST_F(Scenes, APrefabFileIsReadOncePerRun) {
+    ASSERT_EQ(h.load("Level"), "");
+    // Spoiling the file on disk changes nothing for placements and spawning until the cache is
+    // cleared; then the spoiled file is read and reported.
+    content.write("prefabs/Crate.prefab.json", "{ not json");
+    ASSERT_EQ(h.load("Level"), "");
+    EXPECT_NE(h.find("/Crate B"), nullptr);
+    EXPECT_NE(engine::Prefabs::get("Crate"), nullptr);
+    engine::Prefabs::clear();
+    EXPECT_NE(h.load("Level").find("Crate.prefab.json: line 1"), std::string::npos);
+}
+
 TEST_F(Scenes, ReloadDestroysEveryObjectAndKeepsStaticState) {
     ASSERT_EQ(h.load("Level"), "");
     h.step();

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "engine/core/SceneBuilder.h"
+#include "engine/core/Find.h"
+#include "engine/core/Prefabs.h"
 #include "engine/physics/Physics.h"
 #include "game/enemies/ActivateAttack.h"
 #include "game/enemies/EnemyAI.h"
