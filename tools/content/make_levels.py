@@ -125,6 +125,8 @@ def record(n, entry, marks, roads):
         children.append(spot("PickUpSpot", f"l{n}pickspot", "PickUpHandler", ppos, GLOW["pick"], True,
                              {"finalSpot": f"#l{n}final"}))
         children.append(spot("FinalSpot", f"l{n}final", "FinalSpotHandler", fpos, GLOW["final"], False))
+    if kind == "T":
+        children.append({"prefab": "Tutorial"})  # the lesson: tools/content/make_frontend.py
     return {"name": f"Level{n}", "active": False, "components": [model], "children": children,
             "_mission": mission, "_handler": handler}
 
