@@ -15,6 +15,7 @@
 #include "game/GameTypes.h"
 #include "kits/camerashake/CameraShake.h"
 #include "kits/fpweapons/FpWeaponsTypes.h"
+#include "kits/firstperson/FirstPersonTypes.h"
 #include "kits/hero/HeroTypes.h"
 #include "kits/joystick/VirtualJoystick.h"
 #include "kits/waypoint/WaypointTypes.h"
@@ -33,6 +34,7 @@ void registerAppTypes() {
     kits::registerHeroTypes();
     kits::registerCameraShakeTypes();
     kits::registerFpWeaponsTypes();
+    kits::registerFirstPersonTypes();
     registerGameTypes();
     engine::registerCoreScriptActions();
     registerAppScriptActions();

@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "game/city/CityTypes.h"
+#include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/LevelFlowTypes.h"
 #include "game/frontend/FrontEndTypes.h"
@@ -21,4 +22,5 @@ void registerGameTypes() {
     registerMissionTypes();
     registerFrontEndTypes();
     registerWeaponTypes();
+    registerEnemyTypes();
 }

@@ -99,6 +99,7 @@ void GamePlayManager::onEnable() {
     subscribeMissionSpots();
     subscribeRobot();
     subscribeMissions();
+    subscribeCombat();
 }
 
 void GamePlayManager::onDisable() { subs_.clear(); }

@@ -17,6 +17,7 @@
 class GpUiManager;
 class HeroControllerExtension;
 class HeroCtrl;
+class HomingMissile_Launcher;
 class LauncherMechanics_Handler;
 class LevelHandler;
 class RobotBattleHandler;
@@ -42,6 +43,8 @@ public:
     static constexpr double kPulse = 0.1;
     static constexpr double kDustTime = 0.5;
     static constexpr float kExtraLevelKillHealth = 10;
+    static constexpr float kRocketDamage = 200;
+    static constexpr int kGunDamageMin = 3, kGunDamageMax = 7;
 
     Object skipButton;
     bool onceShowCallPanel = false;
@@ -91,6 +94,10 @@ public:
     void UpdateBulletsCount(std::string text);  // the drawn weapon's count to the HUD's counter
     void CancelWarning();
     void OnHealthPackPressed();
+    // The robot's hits on enemies.
+    void OnRocketFired(engine::GameObject* enemy, HomingMissile_Launcher* projectile);
+    void OnPlasticBombFired(engine::GameObject* enemy, HomingMissile_Launcher* projectile, float amount);
+    void OnGunBulletsFired(engine::GameObject* enemy);
     void OnRestartPressed();
     void OnNextPressed();
     // The robot's buttons.
@@ -128,6 +135,8 @@ private:
     void subscribeMissionSpots();
     void subscribeMissions();
     void subscribeRobot();
+    void subscribeCombat();
+    void damageEnemy(engine::GameObject* enemy, float amount);
 
     void refreshCounter();
     engine::Routine counterRefresh(double wait);

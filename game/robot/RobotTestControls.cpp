@@ -9,6 +9,7 @@
 #include "game/robot/HeroCtrl.h"
 #include "game/robot/LauncherMechanics_Handler.h"
 #include "game/robot/MiniGun_FireScript_Handler.h"
+#include "game/robot/animController.h"
 #include "game/ui/GpUiManager.h"
 #include "kits/camerashake/CameraShake.h"
 
@@ -47,8 +48,16 @@ void RobotTestControls::onDisable() { subs_.clear(); }
 void RobotTestControls::update() {
     using engine::Input;
     if (!ctrl_) return;
-    if (Input::getKeyDown("J")) ctrl_->DoPunch();
-    if (Input::getKeyDown("K")) ctrl_->DoKick();
+    // As the HUD's buttons do: the blow, and the combo colliders that land it.
+    auto* combo = robot ? robot->getComponentInChildren<animController>() : nullptr;
+    if (Input::getKeyDown("J")) {
+        ctrl_->DoPunch();
+        if (combo) combo->PunchAnim("simplepunch");
+    }
+    if (Input::getKeyDown("K")) {
+        ctrl_->DoKick();
+        if (combo) combo->PunchAnim("Attack2");
+    }
     if (Input::getKeyDown("F")) {
         if (ctrl_->PlayerState()) ctrl_->StopFlying();
         else ctrl_->StartFlying();

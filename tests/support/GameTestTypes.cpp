@@ -10,6 +10,7 @@
 #include "game/GameTypes.h"
 #include "kits/camerashake/CameraShake.h"
 #include "kits/fpweapons/FpWeaponsTypes.h"
+#include "kits/firstperson/FirstPersonTypes.h"
 #include "kits/hero/HeroTypes.h"
 #include "kits/joystick/VirtualJoystick.h"
 #include "kits/waypoint/WaypointTypes.h"
@@ -27,5 +28,6 @@ void registerMainSceneTypes() {
     kits::registerHeroTypes();
     kits::registerCameraShakeTypes();
     kits::registerFpWeaponsTypes();
+    kits::registerFirstPersonTypes();
     registerGameTypes();
 }

@@ -132,7 +132,7 @@ write("GamePlay", [
          {"type": "CameraShake"}]},
          # Where the launcher's rockets and bombs fly: ahead along the view, a little above its centre.
          {"prefab": "AimPoint", "name": "AimPoint", "position": [0, 4, 30]}]},
-    {"name": "npcManager", "active": False},
+    {"name": "npcManager", "active": False, "components": [{"type": "EnemyManager"}]},
     {"prefab": "Hud", "name": "gpUiManager", "active": False,  # tools/content/make_hud.py
      "components": [{"type": "GpUiManager", "levelSelection": "/LevelSelection"}]},
     {"name": "gpManager", "active": False, "components": [{

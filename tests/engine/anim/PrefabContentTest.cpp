@@ -38,7 +38,11 @@ const std::map<std::string, std::string> kGamePrefabs = {
     {"Hud", "tests/game/flow"},           {"City", "tests/game/city"},
     {"MainMenu", "tests/game/frontend"},  {"LevelSelection", "tests/game/frontend"},
     {"RobotSelection", "tests/game/frontend"}, {"HouseAds", "tests/game/frontend"},
-    {"Tutorial", "tests/game/frontend"}};
+    {"Tutorial", "tests/game/frontend"},
+    {"EnemyCriminalMale", "tests/game/enemies"}, {"EnemyCriminalFemale", "tests/game/enemies"},
+    {"EnemyOfficerMale", "tests/game/enemies"},  {"EnemyOfficerFemale", "tests/game/enemies"},
+    {"EnemyCivilianMale", "tests/game/enemies"}, {"ShooterCriminal", "tests/game/enemies"},
+    {"ShooterOfficer", "tests/game/enemies"},    {"EnemyRobotFighter", "tests/game/enemies"}};
 
 std::vector<std::string> characterPrefabs() {
 #ifdef SW_GAME_PREFABS

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kits {
+
+// CharacterDamage, NpcAI and NpcWeapon.
+void registerFirstPersonTypes();
+
+}  // namespace kits
