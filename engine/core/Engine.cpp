@@ -8,6 +8,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Smoothing.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -93,6 +94,7 @@ void Engine::frame(double realSeconds) {
     t.unscaledTime += realSeconds;
     t.unscaledDeltaTime = static_cast<float>(std::min<double>(realSeconds, Time::kMaxDeltaTime));
     t.deltaTime = t.unscaledDeltaTime * t.timeScale;
+    t.smoothDeltaTime = smoothFrameTime(t.smoothDeltaTime, t.deltaTime);
     t.time += t.deltaTime;
     ++t.frameCount;
 
