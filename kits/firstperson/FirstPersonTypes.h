@@ -1,0 +1,9 @@
+#pragma once
+
+namespace kits {
+
+// Makes the first-person kit's components known to content: FpsWalker, FpsCameraControl,
+// IronSights, WeaponPivot, PlayerWeapons, NpcRegistry, NpcAgent, Pickup.
+void registerFirstPersonTypes();
+
+}  // namespace kits
