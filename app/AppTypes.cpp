@@ -13,6 +13,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
 #include "kits/camerashake/CameraShake.h"
+#include "kits/firstperson/FirstPersonTypes.h"
 #include "kits/hero/HeroTypes.h"
 #include "kits/joystick/VirtualJoystick.h"
 
@@ -28,6 +29,7 @@ void registerAppTypes() {
     kits::registerJoystickTypes();
     kits::registerHeroTypes();
     kits::registerCameraShakeTypes();
+    kits::registerFirstPersonTypes();
     registerGameTypes();
     engine::registerCoreScriptActions();
     registerAppScriptActions();

@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/firstperson/FirstPersonGameTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/robot/RobotTypes.h"
 #include "game/state/StateTypes.h"
@@ -9,4 +10,5 @@ void registerGameTypes() {
     registerStateTypes();
     registerFlowTypes();
     registerRobotTypes();
+    registerFirstPersonGameTypes();
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
 #include "kits/camerashake/CameraShake.h"
+#include "kits/firstperson/FirstPersonTypes.h"
 #include "kits/hero/HeroTypes.h"
 #include "kits/joystick/VirtualJoystick.h"
 
@@ -23,5 +24,6 @@ void registerMainSceneTypes() {
     kits::registerJoystickTypes();
     kits::registerHeroTypes();
     kits::registerCameraShakeTypes();
+    kits::registerFirstPersonTypes();
     registerGameTypes();
 }
