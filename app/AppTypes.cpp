@@ -16,6 +16,7 @@
 #include "kits/firstperson/FirstPersonTypes.h"
 #include "kits/hero/HeroTypes.h"
 #include "kits/joystick/VirtualJoystick.h"
+#include "kits/waypoint/WaypointTypes.h"
 
 void registerAppTypes() {
     engine::registerAudioTypes();
@@ -27,6 +28,7 @@ void registerAppTypes() {
     engine::registerInputTypes();
     engine::registerUiTypes();
     kits::registerJoystickTypes();
+    kits::registerWaypointTypes();
     kits::registerHeroTypes();
     kits::registerCameraShakeTypes();
     kits::registerFirstPersonTypes();

@@ -23,6 +23,7 @@ public:
     bool pumpEvents() override {
         auto events = window_->poll(eventSink);
         if (events.quit) return false;
+        if (focusSink && events.focusLost != events.focusGained) focusSink(events.focusLost);
         if (!window_->inBackground()) return true;
         // In the background the loop stands still: no frames, no GL calls, until the window
         // is back or the game is closed.

@@ -24,6 +24,9 @@ public:
     // True when the window goes to the background (minimised, hidden, app paused), false on
     // return; pumpEvents blocks in between, so audio should fall silent here.
     std::function<void(bool background)> backgroundSink;
+    // True when the window loses the keyboard focus, false when it has it again; the window still
+    // draws, but nobody is playing.
+    std::function<void(bool lost)> focusSink;
 };
 
 // Opens the window and adds the rendering systems to the engine; null with `error` when there

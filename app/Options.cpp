@@ -34,6 +34,7 @@ const char* usageText() {
            "  --script FILE         play a script of timed inputs and expectations\n"
            "  --print-tree          print the scene tree when the run ends\n"
            "  --seed N              seed the random source\n"
+           "  --level N             start gameplay at level N (0 the tutorial)\n"
            "  --window WxH          window size (default 1280x720)\n"
            "  --fullscreen          fill the screen\n"
            "  --gles                draw through an OpenGL ES 3.0 context (the phone's API)\n"
@@ -61,6 +62,7 @@ bool setNumber(const std::string& a, const char* v, Options& o, std::string& err
     };
     if (a == "--frames") return whole(0, LONG_MAX, "a whole number of frames") && (o.frames = n, true);
     if (a == "--seed") return whole(0, 4294967295L, "a whole number") && (o.seed = static_cast<unsigned>(n), true);
+    if (a == "--level") return whole(0, INT_MAX, "a level number") && (o.level = static_cast<int>(n), true);
     if (a == "--fps") return whole(0, 1000, "a frame rate up to 1000") && (o.fpsCap = static_cast<int>(n), true);
     if (a == "--dt") {
         if (toDouble(v, o.dt) && o.dt > 0 && o.dt <= 1) return true;
@@ -85,7 +87,7 @@ const std::pair<const char*, bool Options::*> kFlags[] = {
 const std::pair<const char*, std::string Options::*> kTexts[] = {
     {"--scene", &Options::scene},   {"--data-dir", &Options::dataDir},      {"--content", &Options::contentDir},
     {"--script", &Options::script}, {"--screenshot", &Options::screenshot}};
-const char* const kNumbers[] = {"--dt", "--frames", "--seed", "--fps", "--window"};
+const char* const kNumbers[] = {"--dt", "--frames", "--seed", "--fps", "--window", "--level"};
 
 }  // namespace
 
@@ -112,6 +114,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     if (o.scene.find('/') != std::string::npos || o.scene.find("..") != std::string::npos) {
         error = "--scene takes a scene name, not a path";
+        return false;
+    }
+    if (o.level && !o.scene.empty() && o.scene != "GamePlay") {
+        error = "--level starts in GamePlay; leave out --scene";
         return false;
     }
     return true;

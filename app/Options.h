@@ -16,6 +16,7 @@ struct Options {
     bool help = false;
     bool version = false;
     std::optional<unsigned> seed;
+    std::optional<int> level;   // enter gameplay at this level, as its card would
     // Window mode.
     int width = 1280, height = 720;
     bool fullscreen = false;

@@ -5,6 +5,7 @@
 
 #include "app/AppTypes.h"
 #include "app/Display.h"
+#include "app/LevelStart.h"
 #include "app/Options.h"
 #include "app/RunGame.h"
 #include "app/TreePrinter.h"
@@ -28,6 +29,7 @@
 #include "engine/ui/Toast.h"
 #include "engine/ui/UiSystem.h"
 #include "game/flow/StoreNotice.h"
+#include "game/ui/GpUiManager.h"
 
 #ifndef SW_VERSION
 #define SW_VERSION "0.0.0"
@@ -58,6 +60,18 @@ int runGame(int argc, char** argv) {
     if (engine::Paths::ensureDir(engine::Paths::stateDir()))
         engine::Log::openFile(engine::Paths::stateDir() + "/steelwarden.log");
     if (opt.seed) engine::Random::seed(*opt.seed);
+    if (opt.level) {
+        int records = levelRecordCount(error);
+        if (records < 0) {
+            std::fprintf(stderr, "steelwarden: cannot read the levels: %s\n", error.c_str());
+            return 1;
+        }
+        if (*opt.level >= records) {
+            std::fprintf(stderr, "steelwarden: --level %d: no such level (levels 0 to %d)\n", *opt.level,
+                         records - 1);
+            return 2;
+        }
+    }
 
     engine::Engine engine;
     registerAppTypes();
@@ -87,9 +101,14 @@ int runGame(int argc, char** argv) {
     engine.addSystem<StoreNotice>();
     if (display) {
         display->eventSink = [](const void* e) { engine::SdlInput::handleEvent(e); };
-        display->backgroundSink = [](bool background) {
-            if (auto* audio = engine::AudioSystem::find()) audio->setPaused(background);
+        // A window in the background or without the focus is not being played: play pauses
+        // itself, silently, and the pause dialog waits for the player's return.
+        auto pause = [](bool away) {
+            if (auto* audio = engine::AudioSystem::find()) audio->setPaused(away);
+            if (auto* hud = GpUiManager::active()) hud->OnApplicationPause(away);
         };
+        display->backgroundSink = pause;
+        display->focusSink = pause;
     }
 
     engine::ScriptPlayer* script = nullptr;
@@ -102,6 +121,10 @@ int runGame(int argc, char** argv) {
     }
 
     std::string first = opt.scene.empty() ? kStartScene : opt.scene;
+    if (opt.level) {
+        enterLevel(*opt.level);
+        first = "GamePlay";
+    }
     if (auto err = engine::SceneManager::loadNow(first)) {
         std::fprintf(stderr, "steelwarden: cannot start: %s\n", err->text().c_str());
         return 1;

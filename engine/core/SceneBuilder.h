@@ -3,6 +3,8 @@
 // has been read: a file with any fault yields one error naming the file and the place in it, and
 // whatever was running goes on.
 //
+// A scene file: { "name", "objects": [ ... ] } and optionally "generated" (text: the tool that
+// wrote the file, which is rerun instead of editing it). A prefab file: { "object": { ... } }.
 // Object entry: { "name", "id", "tag", "layer", "active", "position", "rotation", "scale",
 //                 "components": [ { "type": "Name", field: value, ... } ], "children": [ ... ] }
 // or a prefab instance: { "prefab": "Name", and any of name/tag/layer/active/position/rotation/

@@ -123,6 +123,8 @@ struct GlBackend::State {
     std::shared_ptr<DeleteQueue> queue = std::make_shared<DeleteQueue>();
     bool ready = false, broken = false;
     Program mesh, depth, sky, sprite, overlay;  // shader programs
+    Program meshLit;                            // mesh with point and spot lights, made on first use
+    bool meshLitTried = false;
     GLuint emptyVao = 0, instanceVbo = 0, spriteVao = 0, spriteVbo = 0, overlayVao = 0, overlayVbo = 0;
     GLuint white = 0;
     GLuint samplerRepeat = 0, samplerRepeatNearest = 0, samplerClamp = 0, samplerClampNearest = 0, samplerShadow = 0;
@@ -151,6 +153,8 @@ struct GlBackend::State {
     void drawSprites(const RenderFrame& f, const ViewPass& v);
     void drawOverlay(const RenderFrame& f);
     void setLighting(Program& p, const RenderFrame& f, const ViewPass& v);
+    void setLocalLights(Program& p, const RenderFrame& f, const MeshBatch& b);
+    Program& meshProgramFor(const MeshBatch& b);
     void reset();
 };
 
@@ -158,7 +162,7 @@ bool GlBackend::State::init() {
     if (ready) return true;
     if (broken) return false;
     using namespace shaders;
-    bool ok = link(mesh, kSkinVs + kMeshVs, std::string(kLightingFs) + kMeshFs, "mesh") &&
+    bool ok = link(mesh, kSkinVs + kMeshVs, std::string(kLightingFs) + kNoLocalLightsFs + kMeshFs, "mesh") &&
               link(depth, kSkinVs + kDepthVs, kDepthFs, "shadow") && link(sky, kSkyVs, kSkyFs, "sky") &&
               link(sprite, kSpriteVs, std::string(kLightingFs) + kSpriteFs, "sprite") &&
               link(overlay, k2dVs, k2dFs, "overlay");
@@ -232,7 +236,8 @@ void GlBackend::State::reset() {
         queue->arrays.clear();
         queue->textures.clear();
     }
-    mesh = depth = sky = sprite = overlay = Program{};
+    mesh = depth = sky = sprite = overlay = meshLit = Program{};
+    meshLitTried = false;
     emptyVao = instanceVbo = spriteVao = spriteVbo = overlayVao = overlayVbo = white = 0;
     samplerRepeat = samplerRepeatNearest = samplerClamp = samplerClampNearest = samplerShadow = 0;
     shadowFbo = shadowTex = sceneFbo = sceneColor = sceneDepth = 0;
@@ -421,6 +426,38 @@ void GlBackend::State::setLighting(Program& p, const RenderFrame& f, const ViewP
     glActiveTexture(GL_TEXTURE0);
 }
 
+Program& GlBackend::State::meshProgramFor(const MeshBatch& b) {
+    if (b.lightCount == 0) return mesh;
+    if (!meshLitTried) {
+        meshLitTried = true;
+        using namespace shaders;
+        if (!link(meshLit, kSkinVs + kMeshVs, std::string(kLightingFs) + kLocalLightsFs + kMeshFs, "lit mesh"))
+            log("render: point and spot lights are off for this run");
+    }
+    return meshLit.id ? meshLit : mesh;
+}
+
+void GlBackend::State::setLocalLights(Program& mesh, const RenderFrame& f, const MeshBatch& b) {
+    float pos[4 * RenderFrame::kMaxLightsPerBatch], col[3 * RenderFrame::kMaxLightsPerBatch],
+        dir[3 * RenderFrame::kMaxLightsPerBatch], cone[2 * RenderFrame::kMaxLightsPerBatch];
+    int n = 0;
+    for (int i = 0; i < b.lightCount && i < RenderFrame::kMaxLightsPerBatch; ++i) {
+        if (b.lightIndex[i] >= f.lights.size()) continue;
+        const LocalLight& l = f.lights[b.lightIndex[i]];
+        pos[4 * n] = l.position.x, pos[4 * n + 1] = l.position.y, pos[4 * n + 2] = l.position.z, pos[4 * n + 3] = l.range;
+        col[3 * n] = l.color.r, col[3 * n + 1] = l.color.g, col[3 * n + 2] = l.color.b;
+        dir[3 * n] = l.direction.x, dir[3 * n + 1] = l.direction.y, dir[3 * n + 2] = l.direction.z;
+        cone[2 * n] = l.cosOuter, cone[2 * n + 1] = l.cosInner;
+        ++n;
+    }
+    glUniform1i(mesh.loc("uLightCount"), n);
+    if (n == 0) return;
+    glUniform4fv(mesh.loc("uLightPos"), n, pos);
+    glUniform3fv(mesh.loc("uLightColor"), n, col);
+    glUniform3fv(mesh.loc("uLightDir"), n, dir);
+    glUniform2fv(mesh.loc("uLightCone"), n, cone);
+}
+
 void GlBackend::State::drawShadow(const RenderFrame& f) {
     ensureShadow(f.shadow.enabled ? f.shadow.resolution : 1);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
@@ -442,7 +479,9 @@ void GlBackend::State::drawShadow(const RenderFrame& f) {
         bindSkin(depth, *b.mesh);
         glBindVertexArray(gm->vao);
         bindInstances(b.firstInstance);
-        auto& sm = b.mesh->submeshes[b.submesh];
+        Mesh::Submesh sm = b.submesh == MeshBatch::kWholeMesh
+                               ? Mesh::Submesh{0, static_cast<uint32_t>(b.mesh->indices.size())}
+                               : b.mesh->submeshes[b.submesh];
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(static_cast<size_t>(sm.firstIndex) * 4),
                                 static_cast<GLsizei>(b.instanceCount));
@@ -452,12 +491,17 @@ void GlBackend::State::drawShadow(const RenderFrame& f) {
 
 void GlBackend::State::drawMeshes(const RenderFrame& f, const ViewPass& v, const std::vector<MeshBatch>& list) {
     if (list.empty()) return;
-    glUseProgram(mesh.id);
     Mat4 vp = v.projection * v.view;
-    glUniformMatrix4fv(mesh.loc("uViewProj"), 1, GL_FALSE, vp.m);
-    setLighting(mesh, f, v);
-    glUniform1i(mesh.loc("uTex"), 0);
+    Program* current = nullptr;
     for (auto& b : list) {
+        Program& mesh = meshProgramFor(b);
+        if (&mesh != current) {
+            current = &mesh;
+            glUseProgram(mesh.id);
+            glUniformMatrix4fv(mesh.loc("uViewProj"), 1, GL_FALSE, vp.m);
+            setLighting(mesh, f, v);
+            glUniform1i(mesh.loc("uTex"), 0);
+        }
         const Material& m = *b.material;
         GlMesh* gm = upload(*b.mesh);
         bindSkin(mesh, *b.mesh);
@@ -467,6 +511,7 @@ void GlBackend::State::drawMeshes(const RenderFrame& f, const ViewPass& v, const
         glUniform1i(mesh.loc("uRepaint"), m.repaint ? 1 : 0);
         glUniform1i(mesh.loc("uReceive"), b.receiveShadows ? 1 : 0);
         glUniform2f(mesh.loc("uTiling"), m.tiling.x, m.tiling.y);
+        if (&mesh == &meshLit) setLocalLights(mesh, f, b);
         const Texture* tex = m.texture.get();
         glBindTexture(GL_TEXTURE_2D, texture(tex));
         glBindSampler(0, tex && !tex->linear ? samplerRepeatNearest : samplerRepeat);

@@ -13,7 +13,10 @@ void Light::onDisable() {
 }
 
 void Light::describe(Describe<Light>& d) {
-    d.field("color", &Light::color)
+    d.field("kind", &Light::kind)
+        .field("range", &Light::range)
+        .field("spotAngle", &Light::spotAngle)
+        .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("shadows", &Light::shadows)
         .field("shadowStrength", &Light::shadowStrength)

@@ -1,7 +1,11 @@
 #pragma once
-// The sun: a directional light shining along its object's forward direction, optionally
-// casting shadows over the first `shadowDistance` metres in front of the camera. The first
-// enabled light is the sun; others are ignored.
+// A light. Directional: the sun, shining along its object's forward direction, optionally
+// casting shadows over the first `shadowDistance` metres in front of the camera; the first
+// enabled directional light is the sun, other directional ones are ignored. Point: shines all
+// round from its object's position out to `range` metres (street lights, muzzle flashes).
+// Spot: a point light limited to a cone of `spotAngle` degrees along its forward direction
+// (car lights, the flashlight). Point and spot lights cast no shadows; each drawn batch takes
+// at most RenderFrame::kMaxLightsPerBatch of them, the ones nearest the camera that reach it.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Describe.h"
@@ -10,12 +14,17 @@ namespace engine {
 
 class Light : public Behaviour {
 public:
+    enum Kind { kDirectional = 0, kPoint = 1, kSpot = 2 };
+
+    int kind = kDirectional;
     Color color{1.0f, 0.93f, 0.8f, 1};  // warm daylight
     float intensity = 1.0f;
     bool shadows = true;
     float shadowStrength = 0.75f;   // 0: no darkening, 1: only ambient in shadow
     float shadowDistance = 80;      // metres from the camera covered by the shadow map
     int shadowResolution = 2048;    // texels along a side of the shadow map
+    float range = 10;               // point and spot: metres to where the light fades out
+    float spotAngle = 45;           // spot: full cone angle, degrees
 
     void onEnable() override;
     void onDisable() override;

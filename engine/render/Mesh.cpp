@@ -112,6 +112,19 @@ void Mesh::append(const Mesh& part, const Mat4& t, bool newSubmesh) {
     if (newSubmesh) closeSubmesh();
 }
 
+void Mesh::projectUvs(size_t firstVertex, Vec2 metres) {
+    // Walls take (across, up) from their position, floors and roofs (x, z): a texture repeats
+    // at a fixed size in metres whatever the size of the part, so windows keep their size.
+    for (size_t i = firstVertex; i < vertices.size(); ++i) {
+        MeshVertex& v = vertices[i];
+        Vec3 n = v.normal, p = v.position;
+        float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+        if (ay >= ax && ay >= az) v.uv = {p.x / metres.x, p.z / metres.y};
+        else if (ax >= az) v.uv = {(n.x > 0 ? -p.z : p.z) / metres.x, -p.y / metres.y};
+        else v.uv = {(n.z > 0 ? p.x : -p.x) / metres.x, -p.y / metres.y};
+    }
+}
+
 void Mesh::computeBounds() {
     if (vertices.empty()) {
         boundsMin = boundsMax = {};
@@ -193,6 +206,7 @@ std::shared_ptr<Mesh> Mesh::fromModelJson(const std::string& text, std::string& 
         std::shared_ptr<Mesh> mesh;
         Mat4 transform;
         int slot = 0;
+        Vec2 uvMetres{0, 0};  // 0: the primitive's own texture coordinates
     };
     std::vector<Part> parts;
     int slots = 0;
@@ -226,13 +240,27 @@ std::shared_ptr<Mesh> Mesh::fromModelJson(const std::string& text, std::string& 
             }
             slot = p["slot"].get<int>();
         }
+        Vec2 uvMetres{0, 0};
+        if (p.contains("uv")) {
+            const auto& u = p["uv"];
+            if (!u.is_array() || u.size() != 2 || !u[0].is_number() || !u[1].is_number() || u[0].get<float>() <= 0 ||
+                u[1].get<float>() <= 0) {
+                error = where + "/uv: expected [metres per texture across, metres per texture up], both above 0";
+                return nullptr;
+            }
+            uvMetres = {u[0].get<float>(), u[1].get<float>()};
+        }
         slots = std::max(slots, slot + 1);
-        parts.push_back({mesh, Mat4::trs(pos, Quat::euler(rot), scl), slot});
+        parts.push_back({mesh, Mat4::trs(pos, Quat::euler(rot), scl), slot, uvMetres});
     }
     auto out = std::make_shared<Mesh>();
     for (int s = 0; s < slots; ++s) {
         for (auto& p : parts)
-            if (p.slot == s) out->append(*p.mesh, p.transform, false);
+            if (p.slot == s) {
+                size_t first = out->vertices.size();
+                out->append(*p.mesh, p.transform, false);
+                if (p.uvMetres.x > 0) out->projectUvs(first, p.uvMetres);
+            }
         out->closeSubmesh();
     }
     out->computeBounds();

@@ -64,7 +64,10 @@ public:
 
     void addTriangle(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c);
     void addQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d);  // corners clockwise seen from the front
-    void closeSubmesh();  // the indices added since the last call become one submesh
+    void closeSubmesh();
+    // Texture coordinates from position for the vertices from firstVertex on, one texture per
+    // `metres` (across, up) on walls and (x, z) on horizontal faces.
+    void projectUvs(size_t firstVertex, Vec2 metres);  // the indices added since the last call become one submesh
     void append(const Mesh& part, const Mat4& transform, bool newSubmesh);
     void computeBounds();
 

@@ -69,10 +69,12 @@ void ParticleEmitter::spawn() {
     float phi = random01() * 2 * kPi;
     Vec3 local{sz * std::cos(phi), sz * std::sin(phi), cz};
     float v = speed * (1 + speedRandom * (random01() * 2 - 1));
+    Vec3 scatter{boxSize.x * (random01() - 0.5f), boxSize.y * (random01() - 0.5f), boxSize.z * (random01() - 0.5f)};
     if (worldSpace) {
-        p.position = transform().position();
+        p.position = transform().position() + transform().rotation() * scatter;
         p.velocity = transform().rotation() * local * v;
     } else {
+        p.position = scatter;
         p.velocity = local * v;
     }
     particles_.push_back(p);
@@ -115,6 +117,7 @@ Vec3 ParticleEmitter::worldPosition(const Particle& p) const {
 }
 
 void ParticleEmitter::describe(Describe<ParticleEmitter>& d) {
+    d.field("boxSize", &ParticleEmitter::boxSize).field("stretch", &ParticleEmitter::stretch);
     d.field("emitting", &ParticleEmitter::emitting)
         .field("rate", &ParticleEmitter::rate)
         .field("burst", &ParticleEmitter::burst)

@@ -35,6 +35,8 @@ public:
     bool worldSpace = true;      // false: particles move with the object
     bool additive = false;       // glows add light instead of covering
     std::string texture;         // empty: a soft round sprite
+    Vec3 boxSize{0, 0, 0};       // births scattered over this box round the object (local axes); 0: a point
+    float stretch = 0;           // seconds of travel each sprite is drawn long along its velocity (rain); 0: round
 
     struct Particle {
         Vec3 position, velocity;

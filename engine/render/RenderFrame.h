@@ -16,11 +16,25 @@ class Mesh;
 class Texture;
 
 struct MeshBatch {
+    static constexpr uint32_t kWholeMesh = 0xffffffffu;  // every index of the mesh (shadow casters)
     const Mesh* mesh = nullptr;
     uint32_t submesh = 0;
     const Material* material = nullptr;
     uint32_t firstInstance = 0, instanceCount = 0;  // into RenderFrame::instances
     bool receiveShadows = true;
+    // Point and spot lights reaching this batch: indices into RenderFrame::lights.
+    uint8_t lightCount = 0;
+    uint8_t lightIndex[8] = {};
+};
+
+// A point or spot light as the shaders take it.
+struct LocalLight {
+    Vec3 position;
+    Vec3 direction{0, 0, 1};  // spot: the cone's axis
+    Color color;              // colour times intensity
+    float range = 10;
+    float cosOuter = -2;      // spot: cosine of the cone's half angle; point: below -1
+    float cosInner = -1;      // spot: full strength inside this
 };
 
 struct BillboardVertex {
@@ -55,6 +69,8 @@ struct ShadowPass {
 };
 
 struct RenderFrame {
+    // Per drawn batch; the cap keeps a lamp-lit street within the frame budget.
+    static constexpr int kMaxLightsPerBatch = 8;
     int width = 1, height = 1;
     Vec3 sunDirection{0, -1, 0};  // the way the light travels
     Color sunColor{0, 0, 0, 1};   // colour times intensity; black without a sun
@@ -63,6 +79,7 @@ struct RenderFrame {
     Color fogColor;
     float fogStart = 0, fogEnd = 1, fogDensity = 0;
     const Material* sky = nullptr;
+    std::vector<LocalLight> lights;  // point and spot lights in view
     ShadowPass shadow;
     std::vector<ViewPass> views;  // in drawing order
     std::vector<Mat4> instances;

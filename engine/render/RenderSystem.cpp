@@ -67,6 +67,18 @@ WorldBounds boundsOf(const Mesh& mesh, const Mat4& m) {
     return {m.transformPoint(mesh.boundsCentre()), mesh.boundsRadius() * std::max({sx, sy, sz})};
 }
 
+// The frame's lights come nearest the camera first, so the first that reach a box are the
+// ones that matter most where the player looks.
+void pickLights(const RenderFrame& f, MeshBatch& b, Vec3 lo, Vec3 hi) {
+    b.lightCount = 0;
+    for (size_t i = 0; i < f.lights.size() && b.lightCount < RenderFrame::kMaxLightsPerBatch; ++i) {
+        const LocalLight& l = f.lights[i];
+        Vec3 c{std::clamp(l.position.x, lo.x, hi.x), std::clamp(l.position.y, lo.y, hi.y),
+               std::clamp(l.position.z, lo.z, hi.z)};
+        if (distance(c, l.position) <= l.range) b.lightIndex[b.lightCount++] = static_cast<uint8_t>(i);
+    }
+}
+
 struct BatchKey {
     const Mesh* mesh;
     uint32_t submesh;
@@ -84,12 +96,19 @@ struct BatchKeyHash {
 };
 
 // Groups instances by mesh, submesh and material, then writes them out as instanced batches.
+// Each group keeps the box round its instances, to pick the lights that reach it.
 class Batcher {
 public:
-    void add(const BatchKey& key, const Mat4& m) {
+    void add(const BatchKey& key, const Mat4& m, const WorldBounds& b) {
         auto [it, fresh] = index_.try_emplace(key, groups_.size());
-        if (fresh) groups_.push_back({key, {}});
-        groups_[it->second].matrices.push_back(m);
+        if (fresh) groups_.push_back({key, {}, b.centre - Vec3{b.radius, b.radius, b.radius},
+                                      b.centre + Vec3{b.radius, b.radius, b.radius}});
+        Group& g = groups_[it->second];
+        g.matrices.push_back(m);
+        g.lo = {std::min(g.lo.x, b.centre.x - b.radius), std::min(g.lo.y, b.centre.y - b.radius),
+                std::min(g.lo.z, b.centre.z - b.radius)};
+        g.hi = {std::max(g.hi.x, b.centre.x + b.radius), std::max(g.hi.y, b.centre.y + b.radius),
+                std::max(g.hi.z, b.centre.z + b.radius)};
     }
     void emit(RenderFrame& f, std::vector<MeshBatch>& out) {
         for (auto& g : groups_) {
@@ -101,6 +120,7 @@ public:
             b.firstInstance = static_cast<uint32_t>(f.instances.size());
             b.instanceCount = static_cast<uint32_t>(g.matrices.size());
             f.instances.insert(f.instances.end(), g.matrices.begin(), g.matrices.end());
+            pickLights(f, b, g.lo, g.hi);
             out.push_back(b);
         }
     }
@@ -109,6 +129,7 @@ private:
     struct Group {
         BatchKey key;
         std::vector<Mat4> matrices;
+        Vec3 lo, hi;
     };
     std::unordered_map<BatchKey, size_t, BatchKeyHash> index_;
     std::vector<Group> groups_;
@@ -183,7 +204,12 @@ void RenderSystem::buildFrame(RenderFrame& f) {
     auto sky = RenderSettings::skybox();
     f.sky = sky && sky->isSky() ? sky.get() : nullptr;
 
-    const Light* sun = lights_.empty() ? nullptr : lights_.front();
+    const Light* sun = nullptr;
+    for (const Light* l : lights_)
+        if (l->kind == Light::kDirectional) {
+            sun = l;
+            break;
+        }
     if (sun) {
         f.sunDirection = sun->transform().forward().normalized();
         float k = std::max(0.0f, sun->intensity);
@@ -201,6 +227,7 @@ void RenderSystem::buildFrame(RenderFrame& f) {
     }
     std::reverse(drawn.begin(), drawn.end());
     if (!drawn.empty() && sun && sun->shadows && sun->intensity > 0) buildShadow(f, *drawn.back(), *sun);
+    if (!drawn.empty()) gatherLights(f, *drawn.back());
     for (Camera* c : drawn) buildView(f, *c);
 }
 
@@ -241,9 +268,11 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
             if (!mat || mat->isSky()) continue;
             if (mat->transparent) {
                 MeshBatch batch{mesh, s, mat, 0, 1, mr->receiveShadows};
+                Vec3 r{b.radius, b.radius, b.radius};
+                pickLights(f, batch, b.centre - r, b.centre + r);
                 transparent.push_back({distance(b.centre, v.cameraPosition), batch, m});
             } else {
-                opaque.add({mesh, s, mat, mr->receiveShadows}, m);
+                opaque.add({mesh, s, mat, mr->receiveShadows}, m, b);
             }
         }
     }
@@ -257,6 +286,39 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
     }
     buildBillboards(f, v, cam);
     f.views.push_back(std::move(v));
+}
+
+void RenderSystem::gatherLights(RenderFrame& f, const Camera& cam) {
+    // Point and spot lights whose reach is in view, nearest the camera first; the list is capped
+    // because batches index it with a byte.
+    constexpr size_t kMaxFrameLights = 255;
+    Frustum frustum(cam.projectionMatrix() * cam.viewMatrix());
+    Vec3 eye = cam.transform().position();
+    struct Found {
+        float distance;
+        LocalLight light;
+    };
+    std::vector<Found> found;
+    for (const Light* l : lights_) {
+        if (l->kind == Light::kDirectional || l->intensity <= 0 || l->range <= 0) continue;
+        Vec3 p = l->transform().position();
+        if (!frustum.sees(p, l->range)) continue;
+        LocalLight out;
+        out.position = p;
+        out.direction = l->transform().forward().normalized();
+        float k = l->intensity;
+        out.color = {l->color.r * k, l->color.g * k, l->color.b * k, 1};
+        out.range = l->range;
+        if (l->kind == Light::kSpot) {
+            float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
+            out.cosOuter = std::cos(half);
+            out.cosInner = std::cos(half * 0.7f);
+        }
+        found.push_back({distance(p, eye), out});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.distance < b.distance; });
+    if (found.size() > kMaxFrameLights) found.resize(kMaxFrameLights);
+    for (auto& x : found) f.lights.push_back(x.light);
 }
 
 void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& sun) {
@@ -298,13 +360,20 @@ void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& s
         const Mat4& m = mr->transform().localToWorld();
         WorldBounds b = boundsOf(*mesh, m);
         if (!frustum.sees(b.centre, b.radius)) continue;
-        for (uint32_t i = 0; i < mesh->submeshes.size(); ++i) {
+        auto casts = [&](uint32_t i) {
             const Material* mat = mr->materialFor(i);
-            if (!mat || mat->transparent || !mat->castShadows || mat->isSky() || mesh->submeshes[i].indexCount == 0)
-                continue;
-            // Depth alone matters here, so every material of a mesh shares one batch.
-            casters.add({mesh, i, nullptr, false}, m);
+            return mat && !mat->transparent && mat->castShadows && !mat->isSky();
+        };
+        // Depth alone matters here: a mesh whose every part casts is one draw, whatever its
+        // materials (a city tile is a single call instead of one per material).
+        bool whole = mesh->submeshes.size() > 1;
+        for (uint32_t i = 0; whole && i < mesh->submeshes.size(); ++i) whole = casts(i);
+        if (whole) {
+            casters.add({mesh, MeshBatch::kWholeMesh, nullptr, false}, m, b);
+            continue;
         }
+        for (uint32_t i = 0; i < mesh->submeshes.size(); ++i)
+            if (casts(i) && mesh->submeshes[i].indexCount > 0) casters.add({mesh, i, nullptr, false}, m, b);
     }
     casters.emit(f, s.casters);
 }
@@ -331,6 +400,19 @@ void RenderSystem::buildBillboards(RenderFrame& f, ViewPass& v, const Camera& ca
             if (!frustum.sees(c, h * 1.5f)) continue;
             Color col = e->colorAt(p);
             Vec3 rx = right * h, uy = up * h;
+            if (e->stretch > 0) {
+                // A streak along the way it moves, turned to face the camera about that line.
+                Vec3 vel = e->worldSpace ? p.velocity : e->transform().rotation() * p.velocity;
+                float speed = vel.length();
+                if (speed > 1e-4f) {
+                    Vec3 along = vel * (1.0f / speed);
+                    Vec3 side = cross(along, v.cameraPosition - c);
+                    if (side.length() > 1e-5f) {
+                        rx = side.normalized() * h;
+                        uy = along * (h + 0.5f * speed * e->stretch);
+                    }
+                }
+            }
             quad(c - rx + uy, c + rx + uy, c + rx - uy, c - rx - uy, col, col, col, col);
         }
     }

@@ -71,6 +71,7 @@ public:
 private:
     void buildView(RenderFrame& f, const Camera& cam);
     void buildShadow(RenderFrame& f, const Camera& cam, const Light& sun);
+    void gatherLights(RenderFrame& f, const Camera& cam);
     void buildBillboards(RenderFrame& f, ViewPass& v, const Camera& cam);
 
     std::unique_ptr<RenderBackend> backend_;

@@ -130,6 +130,12 @@ void SdlWindow::handle(const void* event, Events& out) {
             if (background_) out.leftBackground = true;
             background_ = false;
             break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            out.focusLost = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            out.focusGained = true;
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             updateSize();
             out.resized = true;

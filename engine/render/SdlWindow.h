@@ -30,6 +30,7 @@ public:
         bool quit = false;
         bool enteredBackground = false, leftBackground = false;
         bool resized = false;
+        bool focusLost = false, focusGained = false;  // the window stopped / started taking input
     };
     // Handles every pending event (size, background) and passes each to `sink`.
     Events poll(const std::function<void(const void* sdlEvent)>& sink);

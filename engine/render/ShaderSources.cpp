@@ -81,6 +81,40 @@ vec3 ambientFor(vec3 n) {
 }
 )";
 
+// Point and spot lights of a batch: position and range, colour, spot axis and cone cosines.
+const char* const kLocalLightsFs = R"(
+const int kMaxLights = 8;
+uniform int uLightCount;
+uniform vec4 uLightPos[kMaxLights];
+uniform vec3 uLightColor[kMaxLights];
+uniform vec3 uLightDir[kMaxLights];
+uniform vec2 uLightCone[kMaxLights];
+vec3 localLights(vec3 world, vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < kMaxLights; ++i) {
+        if (i >= uLightCount) break;
+        vec3 d = uLightPos[i].xyz - world;
+        float dist = length(d);
+        float range = uLightPos[i].w;
+        if (dist >= range) continue;
+        vec3 l = d / max(dist, 0.0001);
+        float q = dist / range;
+        float fall = (1.0 - q * q) * (1.0 - q * q) / (1.0 + 4.0 * q * q);
+        float cone = 1.0;
+        if (uLightCone[i].x > -1.5) cone = smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightDir[i]));
+        // Half wrap, so lamp light also reaches the faces turned a little away.
+        sum += uLightColor[i] * (fall * cone * max(dot(n, l) * 0.7 + 0.3, 0.0));
+    }
+    return sum;
+}
+)";
+
+// Most batches have no point or spot light: their program leaves the loop out entirely, and the
+// one with it is linked the first time a lit batch is drawn.
+const char* const kNoLocalLightsFs = R"(
+vec3 localLights(vec3 world, vec3 n) { return vec3(0.0); }
+)";
+
 const char* const kMeshFs = R"(
 in vec3 vRel;
 in vec2 vUv;
@@ -104,7 +138,7 @@ void main() {
         float sun = 1.0;
         if (uShadowOn == 1 && uReceive == 1 && ndl > 0.0)
             sun = mix(1.0 - uShadowStrength, 1.0, sunVisible(vRel + uCamPos, n));
-        c = base.rgb * (ambientFor(n) + uSunColor * (ndl * sun));
+        c = base.rgb * (ambientFor(n) + uSunColor * (ndl * sun) + localLights(vRel + uCamPos, n));
     }
     c += uEmissive;
     c = mix(c, uFogColor, fogAmount(length(vRel)));

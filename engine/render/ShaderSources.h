@@ -10,6 +10,10 @@ namespace engine::shaders {
 
 extern const std::string kSkinVs;      // skinning by the joint palette, before the mesh and depth stages
 extern const char* const kLightingFs;  // ambient, sun with shadow, fog, before the mesh and sprite stages
+// The mesh stage's point and spot lights (localLights()): the loop over a batch's lights, or
+// nothing, for the many batches that have none.
+extern const char* const kLocalLightsFs;
+extern const char* const kNoLocalLightsFs;
 extern const char* const kMeshVs;
 extern const char* const kMeshFs;
 extern const char* const kDepthVs;

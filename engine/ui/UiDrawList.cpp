@@ -1,5 +1,7 @@
 #include "engine/ui/UiDrawList.h"
 
+#include <cmath>
+
 namespace engine {
 
 void UiDrawList::clear() {
@@ -22,6 +24,16 @@ void UiDrawList::quad(const UiScreenRect& r, Color c, const std::shared_ptr<cons
     UiVertex v[6] = {{x0, y0, u0, v0, c}, {x1, y0, u1, v0, c}, {x1, y1, u1, v1, c},
                      {x0, y0, u0, v0, c}, {x1, y1, u1, v1, c}, {x0, y1, u0, v1, c}};
     triangles(v, 6, bitmap, file);
+}
+
+void UiDrawList::rotate(size_t first, Vec2 centre, float degrees) {
+    float a = degrees * 3.14159265358979f / 180.0f, c = std::cos(a), s = std::sin(a);
+    for (size_t i = first; i < vertices_.size(); ++i) {
+        float dx = vertices_[i].x - centre.x, dy = vertices_[i].y - centre.y;
+        // y grows downwards on the screen, so a counter-clockwise turn takes +x towards -y.
+        vertices_[i].x = centre.x + dx * c + dy * s;
+        vertices_[i].y = centre.y - dx * s + dy * c;
+    }
 }
 
 }  // namespace engine

@@ -37,6 +37,10 @@ class UiDrawList {
     void quad(const UiScreenRect& r, Color c, const std::shared_ptr<const UiBitmap>& bitmap = nullptr,
               const std::string& file = {}, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
 
+    // Turns every vertex from `first` on about `centre` (pixels) by `degrees`, counter-clockwise
+    // as seen on the screen: an element's rotation turns it with everything drawn inside it.
+    void rotate(size_t first, Vec2 centre, float degrees);
+
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     const std::vector<Run>& runs() const { return runs_; }
 

@@ -1,6 +1,7 @@
 #include "engine/ui/UiRect.h"
 
 #include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -38,8 +39,13 @@ UiScreenRect UiRect::rect() const {
 UiScreenRect UiRect::rectIn(const UiScreenRect& p) const {
     float ax0 = p.x + anchorMin.x * p.w, ay0 = p.y + anchorMin.y * p.h;
     float ax1 = p.x + anchorMax.x * p.w, ay1 = p.y + anchorMax.y * p.h;
-    float w = (ax1 - ax0) + size.x, h = (ay1 - ay0) + size.y;
-    float px = ax0 + (ax1 - ax0) * pivot.x + offset.x, py = ay0 + (ay1 - ay0) * pivot.y + offset.y;
+    // The object's own transform moves the element (canvas units, y down like the offset) and
+    // scales it about its pivot, so clips can animate a layout without touching it.
+    const Transform& t = gameObject().transform();
+    Vec3 move = t.localPosition(), grow = t.localScale();
+    float w = ((ax1 - ax0) + size.x) * grow.x, h = ((ay1 - ay0) + size.y) * grow.y;
+    float px = ax0 + (ax1 - ax0) * pivot.x + offset.x + move.x;
+    float py = ay0 + (ay1 - ay0) * pivot.y + offset.y + move.y;
     return {px - w * pivot.x, py - h * pivot.y, w, h};
 }
 

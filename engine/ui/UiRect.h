@@ -6,6 +6,9 @@
 //   size:   added to the anchor box's size (the full size for pinned anchors).
 //   pivot:  the point of the element (fractions of its own size) placed at the anchor point.
 //   offset: moves the pivot away from the anchor point.
+// The object's transform animates the result: its local position moves the element (canvas
+// units, y down like the offset), its local scale scales it about the pivot, and its turn about z
+// turns the picture of it and its children about the pivot (hit tests keep the upright rectangle).
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Describe.h"

@@ -1,5 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneBuilder.h"
@@ -72,6 +74,7 @@ void UiSystem::visit(GameObject& o, const Canvas& canvas, const UiScreenRect& pa
         topModal_ = Ref<GameObject>(&o);
     }
     UiScreenRect s{r.x * scale, r.y * scale, r.w * scale, r.h * scale};
+    size_t firstVertex = list_.vertices().size();
     for (auto& c : o.components()) {
         auto* g = dynamic_cast<UiGraphic*>(c.get());
         if (!g || !g->isActiveAndEnabled()) continue;
@@ -79,6 +82,13 @@ void UiSystem::visit(GameObject& o, const Canvas& canvas, const UiScreenRect& pa
         if (g->raycastTarget) entries_.push_back({&o, s});
     }
     for (auto& ch : o.children()) visit(*ch, canvas, r, scale, draw);
+    // The transform's turn about the element's pivot; fingers still find the upright rectangle.
+    float turn = o.transform().localEulerAngles().z;
+    if (draw && std::fabs(std::remainder(turn, 360.0f)) > 1e-3f) {
+        Vec2 pivot{0.5f, 0.5f};
+        if (auto* rt = o.getComponent<UiRect>()) pivot = rt->pivot;
+        list_.rotate(firstVertex, {s.x + s.w * pivot.x, s.y + s.h * pivot.y}, turn);
+    }
 }
 
 GameObject* UiSystem::hitTest(Vec2 p) {

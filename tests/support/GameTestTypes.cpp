@@ -12,6 +12,7 @@
 #include "kits/firstperson/FirstPersonTypes.h"
 #include "kits/hero/HeroTypes.h"
 #include "kits/joystick/VirtualJoystick.h"
+#include "kits/waypoint/WaypointTypes.h"
 
 void registerMainSceneTypes() {
     engine::registerAudioTypes();
@@ -22,6 +23,7 @@ void registerMainSceneTypes() {
     engine::registerInputTypes();
     engine::registerUiTypes();
     kits::registerJoystickTypes();
+    kits::registerWaypointTypes();
     kits::registerHeroTypes();
     kits::registerCameraShakeTypes();
     kits::registerFirstPersonTypes();

@@ -97,15 +97,9 @@ gameplay_env = {"name": "Environment", "active": False, "components": [{
     "children": [
         {"name": "Sun", "rotation": [48, 35, 0], "components": [
             {"type": "Light", "color": "#fff0d8", "intensity": 0.85, "shadows": True, "shadowStrength": 0.7,
-             "shadowDistance": 90}]},
-        {"name": "Ground", "position": [0, -0.02, 90], "scale": [40, 1, 40], "components": [
-            {"type": "MeshRenderer", "mesh": "Plane", "materials": ["Ground"], "castShadows": False}]},
-        {"name": "Road", "position": [0, 0, 90], "scale": [1.0, 1, 28], "components": [
-            {"type": "MeshRenderer", "mesh": "Plane", "materials": ["Road"], "castShadows": False}]},
-    ] + [{"name": f"Building{i}", "position": [side * 16, 0, 20 + 24 * (i // 2)], "scale": [10, 14 + 4 * (i % 3), 12],
-          "components": [{"type": "MeshRenderer", "mesh": "Box",
-                          "materials": [["BuildingSand", "BuildingTeal", "BuildingBrick", "BuildingCream"][i % 4]]}]}
-         for i, side in ((i, -1 if i % 2 == 0 else 1) for i in range(8))]}
+             "shadowDistance": 90, "shadowResolution": 1024}]},
+        {"prefab": "City", "name": "City"},  # written by make_city.py
+    ]}
 
 write("GamePlay", [
     {"name": "GameManager", "components": [{
@@ -126,15 +120,23 @@ write("GamePlay", [
         {"type": "Camera", "clearFlags": 1, "backgroundColor": "#1d3b2a"}]},
     screen("RobotSelection", "CHOOSE YOUR ROBOT", "Robot selection", "#3b1d2a"),
     gameplay_env,
-    {"name": "levelHandler", "active": False},
+    {"prefab": "LevelHandler", "name": "levelHandler", "active": False,  # tools/content/make_levels.py
+     "components": [{"type": "LevelHandler", "skipButton": "/gpUiManager/SkipButton"}]},
     {"name": "mainCam", "tag": "MainCamera", "active": False, "position": [3, 6.5, -15], "rotation": [14, -8, 0],
      "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400}]},
     {"name": "npcManager", "active": False},
-    canvas("gpUiManager", [label("Label", "HUD", size=(300, 60), offset=(0, 40), anchor=(0.5, 0), font_size=36,
-                                 bold=True)], active=False),
-    {"name": "gpManager", "active": False},
+    {"prefab": "Hud", "name": "gpUiManager", "active": False,  # tools/content/make_hud.py
+     "components": [{"type": "GpUiManager", "levelSelection": "/LevelSelection"}]},
+    {"name": "gpManager", "active": False, "components": [{
+        "type": "GamePlayManager", "skipButton": "/gpUiManager/SkipButton", "myPlayer": "/character",
+        "myPlayerCam": "/mainCam", "gpUiManager": "/gpUiManager", "levelHandler": "/levelHandler",
+        "robotDeathScene": "/RobotDeathScene"}]},
+    {"name": "RobotDeathScene", "active": False, "children": [
+        {"name": "Wreck", "position": [0, 0.4, 0], "scale": [1.6, 0.8, 1.2], "components": [
+            {"type": "MeshRenderer", "mesh": "Box", "materials": ["Mech1Lower"]}]}]},
     {"prefab": "PlayerRobot", "name": "character", "tag": "Player", "layer": 11, "active": False,
-     "rotation": [0, 160, 0]},
+     "rotation": [0, 160, 0],
+     "components": [{"type": "CapsuleCollider", "radius": 0.8, "height": 3.6, "center": [0, 1.8, 0]}]},
     {"name": "DailyAward", "active": False, "components": [
         {"type": "Canvas", "referenceResolution": [1280, 720], "match": 0.5, "sortOrder": 10},
         {"type": "DailyAwardHandler"}],

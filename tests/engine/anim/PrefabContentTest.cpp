@@ -34,7 +34,8 @@ const std::map<std::string, std::string> kGamePrefabs = {
     {"Rocket", "tests/game/robot"},        {"PlasticBomb", "tests/game/robot"},
     {"Explosion", "tests/game/robot"},     {"ExplosionBomb", "tests/game/robot"},
     {"SpentShell", "tests/game/robot"},    {"AimPoint", "tests/game/robot"},
-    {"LandingDust", "tests/game/robot"}};
+    {"LandingDust", "tests/game/robot"},  {"LevelHandler", "tests/game/flow"},
+    {"Hud", "tests/game/flow"},           {"City", "tests/game/city"}};
 
 std::vector<std::string> characterPrefabs() {
 #ifdef SW_GAME_PREFABS

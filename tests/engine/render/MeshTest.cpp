@@ -1,4 +1,5 @@
 // Procedural meshes and composite models.
+#include <algorithm>
 #include <functional>
 
 #include "engine/render/Mesh.h"
@@ -82,11 +83,46 @@ TEST(MeshTest, FaultyModelsSayWhere) {
         {R"({ "parts": [ { "mesh": "Bx" } ] })", "/parts/0/mesh: unknown primitive \"Bx\""},
         {R"({ "parts": [ { "mesh": "Box" }, { "mesh": "Box", "scale": [1, 2] } ] })", "/parts/1/scale: expected [x, y, z]"},
         {R"({ "parts": [ { "mesh": "Box", "slot": -1 } ] })", "/parts/0/slot"},
+        {R"({ "parts": [ { "mesh": "Box", "uv": [3, 0] } ] })", "/parts/0/uv"},
+        {R"({ "parts": [ { "mesh": "Box", "uv": 3 } ] })", "/parts/0/uv"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::string error;
         EXPECT_EQ(Mesh::fromModelJson(c.text, error), nullptr);
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST(MeshTest, WorldSizedTextureCoordinatesKeepATileTheSameSizeOnAnyPart) {
+    // A 6 m wide, 7 m high, 3 m deep wall block with one texture per 3 m across and 3.5 m up:
+    // its long faces span two tiles across and two up, its ends one across, its top 2 x 1.
+    std::string error;
+    auto m = Mesh::fromModelJson(
+        R"({ "parts": [ { "mesh": "Box", "position": [0, 3.5, 0], "scale": [6, 7, 3], "uv": [3, 3.5] } ] })", error);
+    ASSERT_TRUE(m) << error;
+    struct Span {
+        float u = 0, v = 0;
+    };
+    auto spanOf = [&](engine::Vec3 normal) {
+        float u0 = 1e9f, u1 = -1e9f, v0 = 1e9f, v1 = -1e9f;
+        for (auto& v : m->vertices)
+            if (engine::distance(v.normal, normal) < 1e-3f) {
+                u0 = std::min(u0, v.uv.x), u1 = std::max(u1, v.uv.x);
+                v0 = std::min(v0, v.uv.y), v1 = std::max(v1, v.uv.y);
+            }
+        return Span{u1 - u0, v1 - v0};
+    };
+    struct Case {
+        engine::Vec3 normal;
+        float u, v;
+    };
+    const Case cases[] = {{{0, 0, 1}, 2, 2}, {{0, 0, -1}, 2, 2}, {{1, 0, 0}, 1, 2}, {{-1, 0, 0}, 1, 2},
+                          {{0, 1, 0}, 2, 3 / 3.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.normal.x << "," << c.normal.y << "," << c.normal.z);
+        Span s = spanOf(c.normal);
+        EXPECT_NEAR(s.u, c.u, 1e-4f);
+        EXPECT_NEAR(s.v, c.v, 1e-4f);
     }
 }

@@ -1,5 +1,9 @@
 // Particle emission, life and the look over a particle's life.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleEmitter.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -77,4 +81,42 @@ TEST_F(ParticleTest, SizeAndColourBlendOverLifeAndParticlesFlyAlongForward) {
     EXPECT_NEAR(e->colorAt(p).a, 0.5f, 1e-4f);
     EXPECT_NEAR(e->colorAt(p).b, 0.5f, 1e-4f);
     EXPECT_NEAR(e->worldPosition(p).x, 4, 1e-3f);
+}
+
+TEST_F(ParticleTest, BirthsSpreadOverTheBoxAndStreaksLieAlongTheirFlight) {
+    // A rain emitter 10 m ahead of the camera, pointing down, over a 4 x 4 m box.
+    engine::GameObject::create("Camera")->addComponent<engine::Camera>();
+    auto* e = emitter(0, 0, 5);
+    e->speed = 10;
+    e->speedRandom = 0;
+    e->spread = 0;
+    e->startSize = e->endSize = 0.1f;
+    e->boxSize = {4, 4, 0};
+    e->gameObject().transform().setPosition({0, 5, 10});
+    e->gameObject().transform().setEulerAngles({90, 0, 0});  // forward is down
+    e->emit(200);
+    float minX = 1e9f, maxX = -1e9f;
+    for (auto& p : e->particles()) {
+        engine::Vec3 w = e->worldPosition(p);
+        EXPECT_NEAR(w.y, 5, 1e-3f);  // the box is flat across the forward axis
+        EXPECT_LE(std::fabs(w.x), 2.0f);
+        EXPECT_LE(std::fabs(w.z - 10), 2.0f);
+        minX = std::min(minX, w.x), maxX = std::max(maxX, w.x);
+    }
+    EXPECT_GT(maxX - minX, 3.0f);
+    struct Case {
+        float stretch, height;  // of each sprite on screen, in world metres
+    };
+    for (Case c : {Case{0, 0.1f}, Case{0.2f, 0.1f + 10 * 0.2f}}) {
+        e->stretch = c.stretch;
+        harness_.step();
+        const auto& f = render_->lastFrame();
+        ASSERT_FALSE(f.billboards.empty());
+        const auto& q = f.billboards;  // first quad: corners 0, 1, 2 and 5
+        EXPECT_NEAR(engine::distance(q[1].position, q[2].position), c.height, 1e-3f) << c.stretch;
+        EXPECT_NEAR(engine::distance(q[0].position, q[1].position), 0.1f, 1e-3f) << c.stretch;
+        if (c.stretch > 0) {
+            EXPECT_NEAR(std::fabs((q[1].position - q[2].position).y), c.height, 1e-3f);
+        }
+    }
 }

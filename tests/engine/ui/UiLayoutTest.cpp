@@ -184,3 +184,66 @@ TEST_F(UiFixture, ToastShowsForAboutTwoSecondsThenTheNextOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clip moving and scaling a button moves and scales what the finger finds.
+TEST_F(UiFixture, AnElementsTransformMovesAndScalesIt) {
+    ASSERT_EQ(loadScene(ui_test::hudScene()), "");  // Locked: x 590..690, y 310..410
+    auto* locked = h.find("/HUD/Locked");
+    struct Case {
+        engine::Vec3 position, scale;
+        engine::Vec2 point;
+        bool hit;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {1, 1, 1}, {600, 320}, true},
+        {{200, 0, 0}, {1, 1, 1}, {600, 320}, false},
+        {{200, 0, 0}, {1, 1, 1}, {800, 320}, true},
+        {{0, 100, 0}, {1, 1, 1}, {640, 500}, true},    // y grows downwards, as the offset does
+        {{0, 0, 0}, {2, 2, 1}, {560, 280}, true},      // twice the size about the centre: 540..740
+        {{0, 0, 0}, {0.5f, 0.5f, 1}, {600, 320}, false}, // half: 615..665
+        {{0, 0, 0}, {0.5f, 0.5f, 1}, {640, 360}, true},
+    };
+    for (const Case& c : cases) {
+        locked->transform().setLocalPosition(c.position);
+        locked->transform().setLocalScale(c.scale);
+        h.step();
+        engine::GameObject* hit = ui->hitTest(c.point);
+        EXPECT_EQ(hit == locked, c.hit) << "position " << c.position.x << "," << c.position.y << " scale "
+                                        << c.scale.x << " at " << c.point.x << "," << c.point.y;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A turned element is drawn turned about its pivot, with what is inside it.
+TEST_F(UiFixture, AnElementsRotationTurnsItsPictureAboutItsPivot) {
+    ASSERT_EQ(loadScene(R"({"objects": [{"name": "HUD", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Stamp", "rotation": [0, 0, 90], "components": [{"type": "UiRect", "size": [200, 100]},
+          {"type": "Image"}], "children": [
+          {"name": "Inside", "components": [{"type": "UiRect", "size": [20, 20], "offset": [90, 0]},
+            {"type": "Image"}]}]}]}]})"),
+              "");
+    h.step();
+    const auto& v = ui->drawList().vertices();
+    ASSERT_EQ(v.size(), 12u);
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (size_t i = 0; i < 6; ++i) {
+        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+    }
+    // 200x100 about the centre (640, 360) turned a quarter: 100 wide, 200 tall.
+    EXPECT_NEAR(x0, 590, 0.01);
+    EXPECT_NEAR(x1, 690, 0.01);
+    EXPECT_NEAR(y0, 260, 0.01);
+    EXPECT_NEAR(y1, 460, 0.01);
+    // The child 90 right of the centre goes 90 above it: counter-clockwise on the screen.
+    float cy = 0;
+    for (size_t i = 6; i < 12; ++i) cy += v[i].y / 6;
+    EXPECT_NEAR(cy, 270, 0.01);
+}
+
+}  // namespace

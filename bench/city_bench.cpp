@@ -1,0 +1,101 @@
+// Drawing the whole city: frames per second and draw calls per frame at phone-like and desktop
+// sizes, from the street and from above, by day and at night (street and car lights on).
+// Needs a display (Xvfb is fine): build/release/bench/bench_city
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "app/AppTypes.h"
+#include "engine/anim/AnimSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneBuilder.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/SdlWindow.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+struct View {
+    const char* name;
+    engine::Vec3 position, rotation;
+};
+const View kViews[] = {
+    {"street", {3, 1.7f, -30}, {2, 10, 0}},
+    {"above", {-30, 110, -190}, {38, 20, 0}},
+};
+// Seeds that make the weather picker choose a sunny day and a night.
+const uint32_t kWeatherSeeds[] = {7, 1};
+const char* kWeatherNames[] = {"day", "night"};
+
+size_t drawCalls(const engine::RenderFrame& f) {
+    size_t n = f.shadow.casters.size();
+    for (auto& v : f.views) n += v.opaque.size() + v.transparent.size() + v.billboards.size() + (f.sky ? 1 : 0);
+    return n;
+}
+
+void BM_CityFrame(benchmark::State& state) {
+    int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const View& view = kViews[state.range(2)];
+    auto weather = static_cast<size_t>(state.range(3));
+    testing_support::Harness h;
+    registerAppTypes();
+    engine::WindowOptions wo;
+    wo.width = width;
+    wo.height = height;
+    wo.hidden = true;
+    wo.vsync = false;
+    std::string error;
+    auto window = engine::SdlWindow::open(wo, error);
+    if (!window) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    engine::addPhysics(h.engine());
+    engine::installAnim(h.engine());
+    auto backend = std::make_unique<engine::GlBackend>();
+    auto* gl = backend.get();
+    auto& render = h.engine().addSystem<engine::RenderSystem>(std::move(backend));
+    engine::Screen::set(window->width(), window->height());
+    engine::Random::seed(kWeatherSeeds[weather]);
+    std::string err = h.load("City");
+    if (!err.empty()) {
+        state.SkipWithError(err.c_str());
+        return;
+    }
+    auto* cam = h.find("/FreeCamera");
+    cam->transform().setPosition(view.position);
+    cam->transform().setRotation(engine::Quat::euler(view.rotation));
+    for (int i = 0; i < 10; ++i) h.step(1);  // uploads and the first allocations
+    gl->finish();
+    for (auto _ : state) {
+        h.step(1, 1.0 / 60.0);
+        gl->finish();
+    }
+    const engine::RenderFrame& f = render.lastFrame();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["drawCalls"] = static_cast<double>(drawCalls(f));
+    state.counters["renderersDrawn"] = static_cast<double>(f.drawnRenderers);
+    state.counters["renderersCulled"] = static_cast<double>(f.culledRenderers);
+    state.counters["lights"] = static_cast<double>(f.lights.size());
+    state.SetLabel(std::string(view.name) + " " + kWeatherNames[weather] + " " + std::to_string(width) + "x" +
+                   std::to_string(height));
+}
+
+void Args(benchmark::internal::Benchmark* b) {
+    for (auto [w, hgt] : {std::pair{1280, 720}, std::pair{640, 360}})
+        for (int v = 0; v < 2; ++v)
+            for (int weather = 0; weather < 2; ++weather) b->Args({w, hgt, v, weather});
+}
+BENCHMARK(BM_CityFrame)->Apply(Args)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

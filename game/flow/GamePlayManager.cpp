@@ -1,0 +1,266 @@
+#include "game/flow/GamePlayManager.h"
+
+#include "engine/core/Describe.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "game/flow/LevelEndHandler.h"
+#include "game/flow/LevelHandler.h"
+#include "game/flow/SoundManager.h"
+#include "game/missions/CutSceneSkipHandler.h"
+#include "game/missions/FinalSpotHandler.h"
+#include "game/missions/ObjectiveDialogueHandler.h"
+#include "game/missions/PickUpHandler.h"
+#include "game/missions/SwitchEnginesHandler.h"
+#include "game/state/GameConstants.h"
+#include "game/ui/GpUiManager.h"
+#include "game/ui/PauseHandler.h"
+
+void GamePlayManager::describe(engine::Describe<GamePlayManager>& d) {
+    d.field("skipButton", &GamePlayManager::skipButton)
+        .field("onceShowCallPanel", &GamePlayManager::onceShowCallPanel)
+        .field("showonlyOnceObjectivePanel", &GamePlayManager::showonlyOnceObjectivePanel)
+        .field("myPlayer", &GamePlayManager::myPlayer)
+        .field("myPlayerCam", &GamePlayManager::myPlayerCam)
+        .field("gpUiManager", &GamePlayManager::gpUiManager)
+        .field("levelHandler", &GamePlayManager::levelHandler)
+        .field("pickingUpPosition", &GamePlayManager::pickingUpPosition)
+        .field("totalEnemiesToKill", &GamePlayManager::totalEnemiesToKill)
+        .field("enemiesKilledSoFar", &GamePlayManager::enemiesKilledSoFar)
+        .field("currentLevelType", &GamePlayManager::currentLevelType)
+        .field("robotDeathScene", &GamePlayManager::robotDeathScene)
+        .field("playerObj", &GamePlayManager::playerObj)
+        .field("dustParticles", &GamePlayManager::dustParticles)
+        .field("isPickingUp", &GamePlayManager::isPickingUp);
+    d.op("ShowLevelObjective", &GamePlayManager::ShowLevelObjective)
+        .op("ShowAfterCall", &GamePlayManager::ShowAfterCall)
+        .op("LevelCompleteHandler", &GamePlayManager::LevelCompleteHandler)
+        .op("TutuorialEnd", &GamePlayManager::TutuorialEnd)
+        .op("EnemyKilled", &GamePlayManager::EnemyKilled)
+        .op("OnRobotDied", &GamePlayManager::OnRobotDied)
+        .op("OnRestartPressed", &GamePlayManager::OnRestartPressed)
+        .op("OnPickingPosition", &GamePlayManager::OnPickingPosition)
+        .op("OnExitPickingPosition", &GamePlayManager::OnExitPickingPosition)
+        .op("OnSwitchEngines", &GamePlayManager::OnSwitchEngines)
+        .op("SwitchPlayers", &GamePlayManager::SwitchPlayers);
+}
+
+void GamePlayManager::onEnable() {
+    subscribeLevelSetUp();
+    subscribeHud();
+    subscribeDialogs();
+    subscribeMissionSpots();
+}
+
+void GamePlayManager::onDisable() { subs_.clear(); }
+
+void GamePlayManager::subscribeLevelSetUp() {
+    subs_.add(LevelHandler::SetLevelType, this, &GamePlayManager::SetLevelType);
+    subs_.add(LevelHandler::SetLevelObjectiveText, this, &GamePlayManager::SetLevelObjectiveText);
+    subs_.add(LevelHandler::SetStartPosition, this, &GamePlayManager::SetStartPosition);
+    subs_.add(LevelHandler::SetPickUpPosition, this, &GamePlayManager::SetPickUpPosition);
+    subs_.add(LevelHandler::SetEnemiesToKill, this, &GamePlayManager::SetEnemiesToKill);
+}
+
+void GamePlayManager::subscribeHud() {
+    subs_.add(GpUiManager::OnRobotDied, this, &GamePlayManager::OnRobotDied);
+    subs_.add(GpUiManager::ShowWarning, this, &GamePlayManager::ShowWarning);
+    subs_.add(GpUiManager::CancelWarning, this, &GamePlayManager::CancelWarning);
+    subs_.add(GpUiManager::OnHealthPackPressed, this, &GamePlayManager::OnHealthPackPressed);
+    subs_.add(GpUiManager::DisableJoyStick, this, &GamePlayManager::DisableJoyStick);
+    subs_.add(GpUiManager::OnSwitchPlayers, this, &GamePlayManager::SwitchPlayers);
+}
+
+void GamePlayManager::subscribeDialogs() {
+    subs_.add(ObjectiveDialogueHandler::ShowControls, this, &GamePlayManager::ShowControls);
+    subs_.add(PauseHandler::ShowGameControls, this, &GamePlayManager::ShowControls);
+    subs_.add(PauseHandler::OnRestartPressed, this, &GamePlayManager::OnRestartPressed);
+    subs_.add(LevelEndHandler::OnRestartPressed, this, &GamePlayManager::OnRestartPressed);
+    subs_.add(LevelEndHandler::OnNextPressed, this, &GamePlayManager::OnNextPressed);
+}
+
+void GamePlayManager::subscribeMissionSpots() {
+    subs_.add(CutSceneSkipHandler::ShowLevelObjectiveSkipButtonPressed, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(FinalSpotHandler::LevelCompleteHandler, this, &GamePlayManager::LevelCompleteHandler);
+    subs_.add(PickUpHandler::OnPickingPosition, this, &GamePlayManager::OnPickingPosition);
+    subs_.add(SwitchEnginesHandler::OnSwitchEngines, this, &GamePlayManager::OnSwitchEngines);
+}
+
+void GamePlayManager::start() {
+    startRoutine(counterRefresh(kCounterFirstRefresh));
+    GpUiManager::bool_LevelSelectionPanelControl = false;
+}
+
+void GamePlayManager::update() {
+    // Held on the picking position until the pick-up has finished.
+    if (!isPickingUp) return;
+    auto* robot = myPlayer.get();
+    auto* at = pickingUpPosition.get();
+    if (robot && at) robot->transform().setPositionAndRotation(at->position(), at->rotation());
+}
+
+// ---- level set-up ----
+
+void GamePlayManager::SetLevelType(int type) {
+    currentLevelType = type;
+    if (auto* hud = gpUiManager.get()) hud->SetLevelType(type);
+}
+
+void GamePlayManager::SetLevelObjectiveText(std::string text) {
+    if (auto* hud = gpUiManager.get()) hud->ShowObjectiveDialogue(std::move(text));
+}
+
+void GamePlayManager::SetStartPosition(engine::Transform* point) {
+    auto* robot = myPlayer.get();
+    if (robot && point) robot->transform().setPositionAndRotation(point->position(), point->rotation());
+}
+
+void GamePlayManager::SetPickUpPosition(engine::Transform* point) { pickingUpPosition = point; }
+
+void GamePlayManager::SetEnemiesToKill(int count) {
+    totalEnemiesToKill = count;
+    refreshCounter();
+}
+
+void GamePlayManager::refreshCounter() {
+    if (auto* hud = gpUiManager.get())
+        hud->UpdateEnemyBar(std::to_string(enemiesKilledSoFar) + "/" + std::to_string(totalEnemiesToKill));
+}
+
+engine::Routine GamePlayManager::counterRefresh(double wait) {
+    co_await engine::wait(wait);
+    refreshCounter();
+}
+
+// ---- objective, controls, level end ----
+
+void GamePlayManager::ShowLevelObjective() {
+    engine::log("em here");
+    if (!onceShowCallPanel) {
+        onceShowCallPanel = true;
+        if (auto* skip = skipButton.get()) skip->setActive(false);
+    }
+    ShowAfterCall();
+}
+
+void GamePlayManager::ShowAfterCall() {
+    if (showonlyOnceObjectivePanel) return;
+    showonlyOnceObjectivePanel = true;
+    if (auto* lh = levelHandler.get()) lh->SetObjectiveText();
+}
+
+void GamePlayManager::ShowControls(engine::GameObject* dialogueReference) {
+    if (auto* hud = gpUiManager.get()) hud->ShowControls(dialogueReference);
+}
+
+void GamePlayManager::LevelCompleteHandler() {
+    engine::Time::setTimeScale(1);
+    if (auto* hud = gpUiManager.get()) hud->ShowLevelCompleteDialogue();
+}
+
+void GamePlayManager::TutuorialEnd() {
+    if (auto* hud = gpUiManager.get()) hud->TutuorialEnd();
+}
+
+void GamePlayManager::EnemyKilled() {
+    enemiesKilledSoFar += 1;
+    if (GameConstants::currentLevel > GameConstants::TotalLevels) {
+        // Endless waves: the battle script brings the next wave and announces its count.
+        if (enemiesKilledSoFar == totalEnemiesToKill) enemiesKilledSoFar = 0;
+        return;
+    }
+    refreshCounter();
+    if (enemiesKilledSoFar == totalEnemiesToKill && totalEnemiesToKill > 0) {
+        engine::Time::setTimeScale(kSlowMotion);
+        invoke(&GamePlayManager::LevelCompleteHandler, kCompletionDelay);
+    }
+}
+
+void GamePlayManager::OnRobotDied() {
+    auto* robot = myPlayer.get();
+    auto* scene = robotDeathScene.get();
+    if (!GameConstants::isFps && robot) {
+        if (scene) scene->transform().setPositionAndRotation(robot->transform().position(), robot->transform().rotation());
+        for (auto& c : robot->components()) c->stopAllRoutines();
+        robot->setActive(false);
+    }
+    if (scene) scene->setActive(true);
+    startRoutine(deathSequence());
+}
+
+engine::Routine GamePlayManager::deathSequence() {
+    if (auto* s = SoundManager::instance) {
+        s->PlaySparkSound(true);
+        s->PlaySparkSound(false);
+        s->PlayRobotOffSound(false);
+    }
+    co_await engine::wait(kDeathSceneTime);
+    if (auto* hud = gpUiManager.get()) hud->ShowLevelFailDialogue();
+}
+
+void GamePlayManager::ShowWarning() {
+    if (GameConstants::isShowingWarning) return;
+    GameConstants::isShowingWarning = true;
+    if (auto* s = SoundManager::instance) s->PlayWarningBeepSound(true);
+    beep_ = startRoutine(warningBeep());
+}
+
+engine::Routine GamePlayManager::warningBeep() {
+    co_await engine::wait(kWarningBeepTime);
+    if (auto* s = SoundManager::instance) s->PlayWarningBeepSound(false);
+}
+
+void GamePlayManager::CancelWarning() {
+    GameConstants::isShowingWarning = false;
+    if (auto* s = SoundManager::instance) s->PlayWarningBeepSound(false);
+}
+
+void GamePlayManager::OnHealthPackPressed() {}
+
+void GamePlayManager::reloadForRestart() {
+    if (auto* hud = gpUiManager.get()) hud->ShowLoading();
+    engine::SceneManager::load("GamePlay");
+}
+
+void GamePlayManager::OnRestartPressed() {
+    LevelHandler::retryClicked = true;
+    reloadForRestart();
+}
+
+void GamePlayManager::OnNextPressed() {
+    GpUiManager::bool_LevelSelectionPanelControl = true;
+    reloadForRestart();
+}
+
+// ---- modes ----
+
+void GamePlayManager::DisableJoyStick() { engine::log("DisableJoyStick"); }
+
+void GamePlayManager::OnPickingPosition() {
+    auto* hud = gpUiManager.get();
+    if (hud) hud->HideControls();
+    SetLevelType(2);
+    if (hud) hud->ShowControls(nullptr);
+    isPickingUp = true;
+    if (hud) hud->ManagePickUp();
+    update();
+}
+
+void GamePlayManager::OnExitPickingPosition() {
+    auto* hud = gpUiManager.get();
+    if (hud) hud->HideControls();
+    SetLevelType(3);
+    if (hud) hud->ShowControls(nullptr);
+}
+
+void GamePlayManager::OnSwitchEngines() {
+    if (auto* hud = gpUiManager.get()) hud->FadeHandler();
+}
+
+void GamePlayManager::SwitchPlayers() {
+    if (auto* o = myPlayer.get()) o->setActive(false);
+    if (auto* o = myPlayerCam.get()) o->setActive(false);
+    if (auto* o = playerObj.get()) o->setActive(true);
+    GameConstants::isFps = true;
+    if (auto* hud = gpUiManager.get()) hud->ShowControls(myPlayer.get());
+}

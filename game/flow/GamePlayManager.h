@@ -1,0 +1,93 @@
+#pragma once
+// The hub of a level. While active it listens to the level set-up, the HUD, the dialogs and the
+// mission spots, and answers each by telling the component that must act: the HUD, the robot,
+// the level set-up. It owns the level's bookkeeping: the objective shown once, kills counted
+// against the criminal count, completion in slow motion, the robot's death, the low-health
+// warning and the restart. Each component brings its own subscriptions in its own subscribe
+// group below, so a new component is wired in one place.
+
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/DescribeFwd.h"
+#include "engine/core/Event.h"
+#include "engine/core/Transform.h"
+
+class GpUiManager;
+class LevelHandler;
+
+class GamePlayManager : public engine::Behaviour {
+public:
+    using Object = engine::Ref<engine::GameObject>;
+    using hideAllFlyButtons = engine::Event<GamePlayManager>;
+    static inline hideAllFlyButtons hideAllFlyBttonsEvent;  // declared for the vehicle switch; never raised
+
+    static constexpr float kSlowMotion = 0.3f;
+    static constexpr double kCompletionDelay = 1.3;
+    static constexpr double kDeathSceneTime = 2.0;
+    static constexpr double kCounterFirstRefresh = 10.0;
+    static constexpr double kWarningBeepTime = 3.0;
+    static constexpr int kExtraLevelRobotBattle = 17;
+
+    Object skipButton;
+    bool onceShowCallPanel = false;
+    bool showonlyOnceObjectivePanel = false;
+    Object myPlayer, myPlayerCam;
+    engine::Ref<GpUiManager> gpUiManager;
+    engine::Ref<LevelHandler> levelHandler;
+    engine::Ref<engine::Transform> pickingUpPosition;
+    int totalEnemiesToKill = 0;
+    int enemiesKilledSoFar = 0;
+    int currentLevelType = 0;
+    Object robotDeathScene;
+    Object playerObj;
+    Object dustParticles;
+    bool isPickingUp = false;
+
+    static void describe(engine::Describe<GamePlayManager>& d);
+    void onEnable() override;
+    void onDisable() override;
+    void start() override;
+    void update() override;
+
+    // Level set-up.
+    void SetLevelType(int type);
+    void SetLevelObjectiveText(std::string text);
+    void SetStartPosition(engine::Transform* point);
+    void SetPickUpPosition(engine::Transform* point);
+    void SetEnemiesToKill(int count);
+    // Objective, controls and level end.
+    void ShowLevelObjective();
+    void ShowAfterCall();
+    void ShowControls(engine::GameObject* dialogueReference);
+    void LevelCompleteHandler();
+    void TutuorialEnd();
+    void EnemyKilled();
+    void OnRobotDied();
+    void ShowWarning();
+    void CancelWarning();
+    void OnHealthPackPressed();
+    void OnRestartPressed();
+    void OnNextPressed();
+    // Modes.
+    void DisableJoyStick();
+    void OnPickingPosition();
+    void OnExitPickingPosition();
+    void OnSwitchEngines();
+    void SwitchPlayers();
+
+private:
+    void subscribeLevelSetUp();
+    void subscribeHud();
+    void subscribeDialogs();
+    void subscribeMissionSpots();
+
+    void refreshCounter();
+    engine::Routine counterRefresh(double wait);
+    engine::Routine deathSequence();
+    engine::Routine warningBeep();
+    void reloadForRestart();
+
+    engine::Subscriptions subs_;
+    engine::RoutineHandle beep_{};
+};

@@ -1,0 +1,5 @@
+#include "game/missions/BattleCenter.h"
+
+#include "engine/core/Describe.h"
+
+void BattleCenter::describe(engine::Describe<BattleCenter>& d) { d.field("FixedFloor", &BattleCenter::FixedFloor); }

@@ -1,0 +1,4 @@
+#pragma once
+// Registers the mission spots and cut-scene helpers.
+
+void registerMissionTypes();

@@ -1,0 +1,4 @@
+#pragma once
+// Registers the HUD and the gameplay dialogs.
+
+void registerUiGameTypes();

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kits {
+
+// WaypointPath and WaypointFollower.
+void registerWaypointTypes();
+
+}  // namespace kits

@@ -1,0 +1,97 @@
+// Point and spot lights: which reach a batch, the cap per batch, and which light is the sun.
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "tests/engine/render/RenderFixture.h"
+
+using engine::GameObject;
+using engine::Light;
+using engine::Vec3;
+
+class LocalLights : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        GameObject::create("Camera")->addComponent<engine::Camera>();
+    }
+    Light* light(int kind, Vec3 at, float range, float intensity = 1) {
+        auto* o = GameObject::create("Light");
+        o->transform().setPosition(at);
+        auto* l = o->addComponent<Light>();
+        l->kind = kind;
+        l->range = range;
+        l->intensity = intensity;
+        return l;
+    }
+    void box(Vec3 at, std::shared_ptr<engine::Material> m) {
+        auto* o = GameObject::create("Box");
+        o->transform().setPosition(at);
+        auto* r = o->addComponent<engine::MeshRenderer>();
+        r->setMesh(engine::Mesh::find("Box"));
+        r->setMaterial(std::move(m));
+    }
+    const engine::RenderFrame& step() {
+        harness_.step();
+        return render_->lastFrame();
+    }
+};
+
+TEST_F(LocalLights, ABatchTakesTheNearestLightsThatReachItUpToTheCap) {
+    // Twelve lamps behind one another over a box 20 m ahead, all reaching it, nearest first
+    // once sorted; one more far ahead is in view but too short to reach; one behind the camera.
+    for (int k = 11; k >= 0; --k) light(Light::kPoint, {0, 2, 20.0f + k}, 40);
+    light(Light::kPoint, {0, 2, 80}, 5);
+    light(Light::kPoint, {0, 2, -60}, 5);
+    box({0, 0, 20}, engine::Material::make({1, 1, 1, 1}));
+    const auto& f = step();
+    ASSERT_EQ(f.lights.size(), 13u);  // the one behind the camera is out of view
+    for (size_t i = 1; i < f.lights.size(); ++i) EXPECT_LE(f.lights[i - 1].position.z, f.lights[i].position.z);
+    ASSERT_EQ(f.views[0].opaque.size(), 1u);
+    const auto& b = f.views[0].opaque[0];
+    ASSERT_EQ(b.lightCount, engine::RenderFrame::kMaxLightsPerBatch);
+    for (int i = 0; i < b.lightCount; ++i) EXPECT_LT(f.lights[b.lightIndex[i]].position.z, 28.0f);
+}
+
+TEST_F(LocalLights, KindsAndSettingsReachTheFrame) {
+    struct Case {
+        int kind;
+        float spotAngle, intensity;
+        size_t lights;      // point and spot lights in the frame
+        float cosOuter;     // of the first
+    };
+    const Case cases[] = {
+        {Light::kPoint, 45, 2, 1, -2},
+        {Light::kSpot, 60, 2, 1, std::cos(30 * engine::kDeg2Rad)},
+        {Light::kSpot, 400, 1, 1, std::cos(89.5f * engine::kDeg2Rad)},  // clamped below a half turn
+        {Light::kPoint, 45, 0, 0, 0},                                   // dark: left out
+        {Light::kDirectional, 45, 1, 0, 0},                             // a sun is not a local light
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto* l = light(c.kind, {0, 1, 10}, 8, c.intensity);
+        l->spotAngle = c.spotAngle;
+        l->color = {1, 0.5f, 0.25f, 1};
+        const auto& f = step();
+        ASSERT_EQ(f.lights.size(), c.lights);
+        if (c.lights) {
+            EXPECT_NEAR(f.lights[0].cosOuter, c.cosOuter, 1e-4f);
+            EXPECT_NEAR(f.lights[0].color.g, 0.5f * c.intensity, 1e-5f);
+            EXPECT_FLOAT_EQ(f.lights[0].range, 8);
+        }
+        l->gameObject().setActive(false);
+    }
+}
+
+TEST_F(LocalLights, TheSunIsTheFirstDirectionalLightWhateverCameBefore) {
+    light(Light::kPoint, {0, 2, 5}, 10, 3);
+    auto* sun = light(Light::kDirectional, {}, 0, 0.5f);
+    sun->color = {1, 1, 1, 1};
+    light(Light::kDirectional, {}, 0, 0.9f);
+    const auto& f = step();
+    EXPECT_NEAR(f.sunColor.r, 0.5f, 1e-5f);
+}

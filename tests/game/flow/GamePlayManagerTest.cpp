@@ -1,0 +1,208 @@
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "game/missions/FinalSpotHandler.h"
+#include "tests/game/flow/LevelFixture.h"
+
+namespace {
+
+class Hub : public LevelFixture {
+protected:
+    // A story level with the controls in the player's hands.
+    void inPlay(int level) {
+        enter(level);
+        play(5.3);
+        takeControls();
+    }
+    // The robot walks into a final spot: the same one again, or a fresh one.
+    void enterFinalSpot(bool fresh = false) {
+        if (fresh || !spot) {
+            auto* o = engine::GameObject::create("TestFinalSpot");
+            o->addComponent<engine::BoxCollider>();
+            spot = o->addComponent<FinalSpotHandler>();
+        }
+        spot->onTriggerEnter(*h.find("/character")->getComponent<engine::CapsuleCollider>());
+    }
+    engine::Ref<FinalSpotHandler> spot;
+    std::string counter() { return h.component<engine::Text>("/gpUiManager/CriminalCounter/CriminalCount")->text; }
+    int events(const char* what) {
+        int n = GameConstants::currentLevel;
+        return AnalyticsRecord::count("Progression_Normal:Level_(" + std::to_string(n) + "):Level_(" +
+                                      std::to_string(n) + ")_" + what);
+    }
+};
+
+TEST_F(Hub, TheKillThatReachesTheCountCompletesInSlowMotion) {
+    inPlay(2);  // five criminals
+    for (int k = 1; k <= 4; ++k) hub().EnemyKilled();
+    EXPECT_EQ(counter(), "4/5");
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+    hub().EnemyKilled();
+    EXPECT_EQ(counter(), "5/5");
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.3f);
+    play(1.25);
+    EXPECT_FALSE(active("/gpUiManager/levelCompleteDialogue")) << "1.3 s of game time, not of real time";
+    play(0.1);
+    EXPECT_TRUE(active("/gpUiManager/levelCompleteDialogue"));
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+    hub().EnemyKilled();  // a straggler past the count
+    play(1.5);
+    EXPECT_EQ(events("Completed"), 1);
+    EXPECT_EQ(engine::Store::get().getInt("coins", 0), 50);
+}
+
+TEST_F(Hub, KillsBeforeTheCountIsKnownNeverComplete) {
+    enter(2);
+    play(0.5);  // the count arrives at 1 s
+    for (int k = 0; k < 6; ++k) hub().EnemyKilled();
+    play(2);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_FALSE(GameConstants::levelComplete);
+    EXPECT_EQ(hub().totalEnemiesToKill, 5);
+    EXPECT_EQ(counter(), "6/5") << "a count that passes the total completes nothing";
+}
+
+TEST_F(Hub, ExtraLevelWavesResetTheCountAndNeverComplete) {
+    inPlay(13);
+    hub().SetEnemiesToKill(3);
+    const int expected[] = {1, 2, 0, 1, 2, 0};
+    for (int want : expected) {
+        hub().EnemyKilled();
+        EXPECT_EQ(hub().enemiesKilledSoFar, want);
+    }
+    play(2);
+    EXPECT_FALSE(GameConstants::levelComplete);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+}
+
+// The level ends once, whichever ending comes first.
+struct Race {
+    const char* name;
+    const char* first;  // "kills", "spot", "death", "timer"
+    const char* second;
+    bool completed;
+};
+
+TEST_F(Hub, ALevelEndsExactlyOnce) {
+    const Race cases[] = {
+        {"timer after completion", "spot", "timer", true},
+        {"two final-spot entries", "spot", "spot", true},
+        {"death after completion", "kills", "death", true},
+        {"timer during the slow motion", "kills-now", "timer", false},
+        {"death after the timer", "timer", "death", false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnalyticsRecord::events.clear();
+        engine::Store::get().setInt("coins", 0);
+        spot.reset();
+        inPlay(2);
+        auto end = [&](const std::string& how, bool settle) {
+            if (how == "spot") enterFinalSpot();
+            if (how == "kills" || how == "kills-now")
+                for (int k = 0; k < 5; ++k) hub().EnemyKilled();
+            if (how == "death") hud().UpdateHealthBar(0);
+            if (how == "timer") {
+                hud().timerFiller->fillAmount = 0.0001f;
+                hud().SetGamePaused(false);
+            }
+            if (settle) play(how == "death" ? 2.2 : 1.5);
+        };
+        end(c.first, std::string(c.first) != "kills-now");
+        end(c.second, true);
+        play(2.5);
+        EXPECT_EQ(GameConstants::levelComplete, c.completed);
+        EXPECT_EQ(GameConstants::levelFailed, !c.completed);
+        EXPECT_EQ(active("/gpUiManager/levelCompleteDialogue"), c.completed);
+        EXPECT_EQ(active("/gpUiManager/levelFailDialogue"), !c.completed);
+        EXPECT_EQ(events("Completed"), c.completed ? 1 : 0);
+        EXPECT_EQ(events("Failed"), c.completed ? 0 : 1);
+        EXPECT_EQ(engine::Store::get().getInt("coins", 0), c.completed ? 50 : 0);
+    }
+}
+
+TEST_F(Hub, TheObjectiveIsShownOnceAndTheSkipButtonGoesAtTheFirstRequest) {
+    int texts = 0;
+    engine::Subscriptions s;
+    s.add(LevelHandler::SetLevelObjectiveText, [&](std::string) { ++texts; });
+    enter(3);
+    play(5.3);
+    h.find("/gpUiManager/SkipButton")->setActive(true);
+    hub().ShowLevelObjective();
+    EXPECT_FALSE(active("/gpUiManager/SkipButton"));
+    EXPECT_TRUE(active("/gpUiManager/objectiveDialogue"));
+    EXPECT_EQ(h.component<engine::Text>("/gpUiManager/objectiveDialogue/Panel/ObjectiveText")->text,
+              h.component<LevelHandler>("/levelHandler")->objectiveText);
+    h.find("/gpUiManager/objectiveDialogue")->setActive(false);
+    hub().ShowLevelObjective();
+    hub().ShowAfterCall();
+    EXPECT_FALSE(active("/gpUiManager/objectiveDialogue"));
+    EXPECT_EQ(texts, 1);
+}
+
+TEST_F(Hub, TheRobotsDeathShowsTheDeathSceneThenTheFailDialog) {
+    for (bool fps : {false, true}) {
+        SCOPED_TRACE(fps ? "first person" : "robot");
+        inPlay(4);
+        auto* robot = h.find("/character");
+        auto* scene = h.find("/RobotDeathScene");
+        scene->transform().setPosition({9, 9, 9});
+        robot->transform().setPosition({3, 0, 7});
+        GameConstants::isFps = fps;
+        hud().UpdateHealthBar(0.005f);
+        EXPECT_EQ(GameConstants::reasonOfFailure, 1);
+        EXPECT_TRUE(scene->activeSelf());
+        EXPECT_EQ(robot->activeSelf(), fps) << "the robot is switched off only when it is the player";
+        EXPECT_LT(engine::distance(scene->transform().position(), fps ? engine::Vec3{9, 9, 9} : engine::Vec3{3, 0, 7}),
+                  0.01f);
+        play(1.9);
+        EXPECT_FALSE(active("/gpUiManager/levelFailDialogue"));
+        play(0.2);
+        EXPECT_TRUE(active("/gpUiManager/levelFailDialogue"));
+        play(2.1);
+        EXPECT_TRUE(active("/gpUiManager/levelFailDialogue/Panel/DestroyedStamp"));
+        EXPECT_FALSE(active("/gpUiManager/levelFailDialogue/Panel/TimeUpStamp"));
+        GameConstants::isFps = false;
+    }
+}
+
+TEST_F(Hub, TheLowHealthWarningIsLatched) {
+    inPlay(2);
+    hud().UpdateHealthBar(0.3f);
+    EXPECT_TRUE(GameConstants::isShowingWarning);
+    EXPECT_TRUE(active("/gpUiManager/GlowImage"));
+    hud().UpdateHealthBar(0.2f);  // repeats while low are ignored
+    EXPECT_TRUE(GameConstants::isShowingWarning);
+    hud().UpdateHealthBar(0.8f);
+    EXPECT_FALSE(GameConstants::isShowingWarning);
+    EXPECT_FALSE(active("/gpUiManager/GlowImage"));
+}
+
+TEST_F(Hub, RestartShowsTheLoadingOverlayAndReloadsTheSameLevelQuickly) {
+    inPlay(7);
+    hub().OnRestartPressed();
+    EXPECT_TRUE(LevelHandler::retryClicked);
+    EXPECT_TRUE(active("/gpUiManager/dummyLoading"));
+    GameConstants::PlayLevel = true;  // the button's own work
+    h.step();                         // the reload happens at the end of the frame
+    EXPECT_FALSE(active("/gpUiManager/dummyLoading"));
+    play(0.35);
+    auto* robot = h.find("/character");
+    auto* start = h.find("/levelHandler/Level7/StartPoint");
+    EXPECT_LT(engine::distance(robot->transform().position(), start->transform().position()), 0.01f);
+}
+
+TEST_F(Hub, SubscriptionsLastWhileTheHubIsActive) {
+    inPlay(2);
+    h.find("/gpManager")->setActive(false);
+    int before = hub().enemiesKilledSoFar;
+    for (int k = 0; k < 5; ++k) enterFinalSpot(true);
+    play(1.5);
+    EXPECT_FALSE(GameConstants::levelComplete) << "an inactive hub hears nothing";
+    EXPECT_EQ(hub().enemiesKilledSoFar, before);
+    h.find("/gpManager")->setActive(true);
+    enterFinalSpot(true);
+    play(1.1);
+    EXPECT_TRUE(GameConstants::levelComplete);
+}
+
+}  // namespace
