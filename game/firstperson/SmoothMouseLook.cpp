@@ -91,9 +91,9 @@ void SmoothMouseLook::start() {
 }
 
 engine::Quat SmoothMouseLook::targetRotation() const {
-    // A positive pitch looks up (dragging up looks up); about +x a positive angle looks down.
+    // A positive pitch about right looks down: a drag or a mouse move up lowers it.
     return originalRotation * engine::Quat::angleAxis(rotationX, engine::Vec3::up()) *
-           engine::Quat::angleAxis(-rotationY, engine::Vec3::right());
+           engine::Quat::angleAxis(rotationY, engine::Vec3::right());
 }
 
 void SmoothMouseLook::update() {
@@ -102,7 +102,7 @@ void SmoothMouseLook::update() {
     if (scale <= 0 || sdt <= 0) return;
     if (auto* in = input_.get()) {
         rotationX += in->lookX * sensitivityAmt;
-        rotationY += in->lookY * sensitivityAmt;
+        rotationY -= in->lookY * sensitivityAmt;  // the axes count up as positive
     }
     rotationX = ClampAngle(rotationX, minimumX, maximumX);
     rotationY = ClampAngle(rotationY, minimumY, maximumY);

@@ -45,8 +45,9 @@ void TouchScriptNavy::OnTouchDown(engine::Vec2 p) {
 
 void TouchScriptNavy::OnTouchMoved(engine::Vec2 p) {
     findReferences();
+    // The engine's screen y grows downwards; the look counts a drag up as a positive move.
     sx = p.x - sx;
-    sy = p.y - sy;
+    sy = sy - p.y;
     onTouchMovEvent.raise(p);
     auto* player = player_.get();
     float divisor = player && player->zoomed ? ZoomedTouchDrag : UnZoomedTouchDrag;
