@@ -14,6 +14,7 @@
 #include "engine/core/Transform.h"
 
 class GpUiManager;
+class InputControl;
 class LevelHandler;
 
 class GamePlayManager : public engine::Behaviour {
@@ -41,10 +42,12 @@ public:
     int currentLevelType = 0;
     Object robotDeathScene;
     Object playerObj;
+    engine::Ref<InputControl> playerInputControl;  // found on playerObj at wake
     Object dustParticles;
     bool isPickingUp = false;
 
     static void describe(engine::Describe<GamePlayManager>& d);
+    void awake() override;
     void onEnable() override;
     void onDisable() override;
     void start() override;
@@ -75,12 +78,23 @@ public:
     void OnExitPickingPosition();
     void OnSwitchEngines();
     void SwitchPlayers();
+    // First person: the HUD's buttons become the first-person input, its health goes to the bar.
+    void OnFirePressed(bool check);
+    void OnTogglePressed();
+    void OnReloadPressed(bool check);
+    void OnSprintPressed(bool check);
+    void OnWalkPressed(bool check);
+    void OnGrenadePressed();
+    void OnSwitchGunsPressed(int gun);
+    void UpdateHealthPoints(float hp);
+    void ShowHpButton();
 
 private:
     void subscribeLevelSetUp();
     void subscribeHud();
     void subscribeDialogs();
     void subscribeMissionSpots();
+    void subscribeFirstPerson();
 
     void refreshCounter();
     engine::Routine counterRefresh(double wait);
