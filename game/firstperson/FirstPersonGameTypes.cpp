@@ -4,6 +4,7 @@
 #include "game/firstperson/ChangeCrossHair.h"
 #include "game/firstperson/CommonOnScreenControl.h"
 #include "game/firstperson/FPSPlayer.h"
+#include "game/firstperson/FirstPersonTestControls.h"
 #include "game/firstperson/InputControl.h"
 #include "game/firstperson/OnlyTransformControl.h"
 #include "game/firstperson/OvFPSTouchesHandler.h"
@@ -25,4 +26,5 @@ void registerFirstPersonGameTypes() {
     engine::registerType<CommonOnScreenControl>("CommonOnScreenControl");
     engine::registerType<VisibleBody>("VisibleBody");
     engine::registerType<ShellRemover_Handler>("ShellRemover_Handler");
+    engine::registerType<FirstPersonTestControls>("FirstPersonTestControls");
 }

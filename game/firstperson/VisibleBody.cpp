@@ -75,7 +75,7 @@ void VisibleBody::start() {
         if (a) a->setWrapMode(engine::AnimationClip::WrapMode::Loop);
     modelUpAmt = modelUpFP;
     if (auto* p = player.get()) tempSmoothedPos = p->transform().position() - engine::Vec3{0, modelUpAmt, 0};
-    if (auto* m = fpSkinnedMesh.get()) m->setEnabled(true);
+    if (auto* m = fpSkinnedMesh.get()) m->gameObject().setActive(true);
 }
 
 void VisibleBody::enterView(bool third) {
@@ -93,7 +93,8 @@ void VisibleBody::enterView(bool third) {
         w->shadowsOnly = !third;
     }
     if (auto* a = accMesh.get()) a->setActive(third);
-    if (auto* f = fpSkinnedMesh.get()) f->setEnabled(!third);
+    // The arms object carries the held weapons too: hidden together.
+    if (auto* f = fpSkinnedMesh.get()) f->gameObject().setActive(!third);
     meshState1 = !third;
     meshState2 = third;
 }
