@@ -1,5 +1,6 @@
 #include "app/LevelStart.h"
 
+#include "engine/core/Prefabs.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/services/AnalyticsService.h"
 #include "game/state/AnalyticsStrings.h"
@@ -7,14 +8,14 @@
 
 int levelRecordCount(std::string& error) {
     engine::LoadError e;
-    auto doc = engine::parseContentFile(engine::SceneBuilder::prefabFile("LevelHandler"), e);
+    auto doc = engine::parseContentFile(engine::Prefabs::file("LevelHandler"), e);
     if (!doc) {
         error = e.text();
         return -1;
     }
     const auto& object = (*doc)["object"];
     if (!object.is_object() || !object.contains("children") || !object["children"].is_array()) {
-        error = engine::SceneBuilder::prefabFile("LevelHandler") + ": no level records";
+        error = engine::Prefabs::file("LevelHandler") + ": no level records";
         return -1;
     }
     return static_cast<int>(object["children"].size());

@@ -153,6 +153,7 @@ int runGame(int argc, char** argv) {
 
     if (display && !opt.screenshot.empty() && !display->saveScreenshot(opt.screenshot, error))
         std::fprintf(stderr, "steelwarden: screenshot not saved: %s\n", error.c_str());
+    bool quitByRequest = engine.quitRequested();
     engine.applicationQuit();
     if (opt.printTree) printTree(engine, stdout);
     engine::Store::closeGlobal();
@@ -161,6 +162,12 @@ int runGame(int argc, char** argv) {
     if (script) {
         for (auto& line : script->report()) std::fprintf(stderr, "FAILED %s\n", line.c_str());
         if (script->failures() > 0) status = 1;
+        // Steps the run never reached are not passes: only a quit may end a script early.
+        if (auto* step = script->nextStep(); step && !quitByRequest) {
+            std::fprintf(stderr, "FAILED %s:%d: %s: the run ended before this step (%zu step(s) not run)\n",
+                         opt.script.c_str(), step->line, step->action.c_str(), script->stepsLeft());
+            status = 1;
+        }
     }
     return status;
 }

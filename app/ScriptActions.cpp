@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/Find.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/ScriptPlayer.h"
 #include "engine/core/Time.h"

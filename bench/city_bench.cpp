@@ -20,6 +20,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SdlWindow.h"
 #include "tests/support/Harness.h"
+#include "engine/core/Find.h"
 
 namespace {
 

@@ -10,6 +10,9 @@
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/Prefabs.h"
 #include "engine/core/SceneBuilder.h"
 #include "tests/support/Harness.h"
 
@@ -114,6 +117,44 @@ void BM_PrefabInstantiate(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PrefabInstantiate)->Unit(benchmark::kMicrosecond);
+
+// The 100-object prefab spawned 100 times in one frame, then cleared away untimed.
+void BM_PrefabInstantiate100(benchmark::State& state) {
+    engine::registerType<Part>("Part");
+    testing_support::TempContent content;
+    content.write("prefabs/Hundred.prefab.json", prefabOf100());
+    testing_support::Harness h;
+    auto* tmpl = engine::Prefabs::get("Hundred");
+    std::vector<engine::GameObject*> spawned(100);
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i)
+            spawned[i] = engine::Instantiate(*tmpl, {float(i), 0, 0}, engine::Quat::identity());
+        state.PauseTiming();
+        for (auto* o : spawned) engine::Destroy(o);
+        h.step();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_PrefabInstantiate100)->Unit(benchmark::kMicrosecond);
+
+// A scene placing the 100-object prefab 100 times, each placement built from the prefab's file.
+void BM_ScenePlacing100Prefabs(benchmark::State& state) {
+    engine::registerType<Part>("Part");
+    testing_support::TempContent content;
+    content.write("prefabs/Hundred.prefab.json", prefabOf100());
+    nlohmann::json scene = {{"objects", nlohmann::json::array()}};
+    for (int i = 0; i < 100; ++i)
+        scene["objects"].push_back({{"prefab", "Hundred"}, {"name", "h" + std::to_string(i)}, {"position", {i, 0, 0}}});
+    testing_support::Harness h;
+    for (auto _ : state) {
+        engine::Built built = engine::SceneBuilder::buildScene("bench.scene.json", scene);
+        if (!built) state.SkipWithError(built.error->text().c_str());
+        benchmark::DoNotOptimize(built.roots.size());
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_ScenePlacing100Prefabs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

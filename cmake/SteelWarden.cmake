@@ -2,10 +2,18 @@
 
 add_library(sw_options INTERFACE)
 # -Wrestrict: g++ 12 reports false positives on string concatenation at -O3.
-target_compile_options(sw_options INTERFACE -Wall -Wextra -Wpedantic -Werror -Wno-restrict)
+target_compile_options(sw_options INTERFACE -Wall -Wextra -Wpedantic -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 if(SW_SANITIZE)
   target_compile_options(sw_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                               -fno-sanitize-recover=undefined)
+  target_link_options(sw_options INTERFACE -fsanitize=address,undefined)
+endif()
+# The fuzz build: clang, every library instrumented for libFuzzer's coverage and checked by the
+# sanitizers; only the fuzz targets link the fuzzer's own main. Warnings stay warnings there, as
+# the warning set is tuned for g++.
+if(SW_FUZZ)
+  target_compile_options(sw_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                                              -fno-sanitize-recover=undefined -Wno-error)
   target_link_options(sw_options INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config git clang-format ccache
-  # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; clang and its runtime for the fuzz targets
+  googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # engine libraries
   nlohmann-json3-dev libsdl2-dev libepoxy-dev libbullet-dev libsqlite3-dev
   libcurl4-openssl-dev libcpp-httplib-dev libpng-dev libstb-dev libvorbis-dev

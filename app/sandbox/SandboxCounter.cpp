@@ -1,5 +1,6 @@
 #include "app/sandbox/SandboxCounter.h"
 
+#include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
 

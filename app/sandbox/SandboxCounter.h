@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 
 class SandboxCounter : public engine::Behaviour {
 public:

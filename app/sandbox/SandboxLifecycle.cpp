@@ -1,5 +1,6 @@
 #include "app/sandbox/SandboxLifecycle.h"
 
+#include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 
 class SandboxLifecycle : public engine::Behaviour {
 public:

@@ -1,6 +1,7 @@
 #include "app/sandbox/SandboxListener.h"
 
 #include "app/sandbox/SandboxPinger.h"
+#include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 
 void SandboxListener::describe(engine::Describe<SandboxListener>& d) { d.field("label", &SandboxListener::label); }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 #include "engine/core/Event.h"
 
 class SandboxListener : public engine::Behaviour {

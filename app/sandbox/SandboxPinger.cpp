@@ -1,5 +1,6 @@
 #include "app/sandbox/SandboxPinger.h"
 
+#include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 

@@ -3,7 +3,7 @@
 // off and on again, so the run shows routines, activation and events working together.
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 #include "engine/core/Event.h"
 
 class SandboxPinger : public engine::Behaviour {

@@ -21,7 +21,7 @@ class PoseListener;
 class AnimSystem : public System {
   public:
     void lateFrame() override;
-    int order() const override { return -10; }  // before the audio listener and rendering read poses
+    FrameOrder order() const override { return FrameOrder::Animation; }
 
     // One step of all animation by `dt` seconds (the frame does this with Time::deltaTime()).
     static void step(float dt);

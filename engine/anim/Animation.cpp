@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/AnimSystem.h"
+#include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 
 namespace engine {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimSystem.h"
+#include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 
 namespace engine {

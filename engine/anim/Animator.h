@@ -16,7 +16,7 @@
 #include "engine/anim/ClipSet.h"
 #include "engine/anim/PoseMixer.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 
 namespace engine {
 

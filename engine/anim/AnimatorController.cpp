@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/core/ContentJson.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -331,14 +333,18 @@ std::shared_ptr<const AnimatorController> AnimatorController::find(const std::st
     std::string file = "anim/" + controllerName + ".controller.json";
     std::string error;
     std::shared_ptr<const AnimatorController> ctrl;
-    std::ifstream in(Paths::content(file));
-    if (!in) {
-        error = "cannot open";
-    } else {
-        try {
-            ctrl = fromJson(controllerName, nlohmann::json::parse(in), error);
-        } catch (const nlohmann::json::parse_error& e) {
-            error = e.what();
+    if (auto text = readWholeFile(Paths::content(file), error)) {
+        ContentJsonFault fault;
+        auto doc = parseContentJson(*text, fault);
+        if (!doc) {
+            error = fault.place + ": " + fault.message;
+        } else {
+            try {
+                ctrl = fromJson(controllerName, *doc, error);
+            } catch (const std::exception& e) {
+                ctrl = nullptr;
+                error = std::string("cannot load: ") + e.what();
+            }
         }
     }
     if (!ctrl) {

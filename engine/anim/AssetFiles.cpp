@@ -7,6 +7,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -56,7 +57,7 @@ void AssetFiles::setCacheDir(const std::string& dir) {
 
 std::string AssetFiles::resolve(const std::string& relative) {
     std::string local = Paths::content(relative);
-    if (std::filesystem::exists(local)) return local;
+    if (isRegularFile(local)) return local;
     std::string mapped;
     {
         std::lock_guard lock(mutex);
@@ -69,7 +70,7 @@ std::string AssetFiles::resolve(const std::string& relative) {
 }
 
 bool AssetFiles::exists(const std::string& relative) {
-    return std::filesystem::exists(resolve(relative));
+    return isRegularFile(resolve(relative));
 }
 
 }  // namespace engine

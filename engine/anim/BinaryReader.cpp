@@ -1,5 +1,7 @@
 #include "engine/anim/BinaryReader.h"
 
+#include "engine/core/FileRead.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -16,16 +18,13 @@ bool BinaryReader::cString(size_t begin, size_t end, size_t offset, std::string&
 }
 
 bool readFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open";
+    std::string why;
+    auto bytes = readWholeFile(path, why);
+    if (!bytes) {
+        error = path + ": " + why;
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = path + ": read error";
-        return false;
-    }
+    out.assign(bytes->begin(), bytes->end());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/anim/BoneAttachment.h"
 
 #include "engine/anim/AnimSystem.h"
+#include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 
 namespace engine {

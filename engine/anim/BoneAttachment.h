@@ -6,7 +6,7 @@
 
 #include "engine/anim/SkinnedModel.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 
 namespace engine {
 

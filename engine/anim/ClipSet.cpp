@@ -9,6 +9,8 @@
 #include "engine/anim/AssetFiles.h"
 #include "engine/anim/IqmLoader.h"
 #include "engine/anim/Md2Loader.h"
+#include "engine/core/ContentJson.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -28,17 +30,15 @@ Caches& caches() {
 }
 
 bool readJson(const std::string& path, nlohmann::json& out, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot open";
+    auto text = readWholeFile(path, error);
+    if (!text) return false;
+    ContentJsonFault fault;
+    auto doc = parseContentJson(*text, fault);
+    if (!doc) {
+        error = fault.place + ": " + fault.message;
         return false;
     }
-    try {
-        out = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = e.what();
-        return false;
-    }
+    out = std::move(*doc);
     return true;
 }
 
@@ -181,7 +181,7 @@ std::shared_ptr<const ClipSet> ClipSet::fromJson(const std::string& setName, con
         std::string key = rel + (skel ? "|skel" : "");
         if (auto it = c.iqm.find(key); it != c.iqm.end()) return it->second;
         std::string path = AssetFiles::resolve(rel);
-        if (!std::filesystem::exists(path)) return nullptr;
+        if (!isRegularFile(path)) return nullptr;
         std::string why;
         auto data = IqmLoader::loadFile(path, why, skel);
         if (!data) log("anim: " + why);
@@ -199,7 +199,7 @@ std::shared_ptr<const ClipSet> ClipSet::fromJson(const std::string& setName, con
         auto it = c.ranges.find(rel);
         if (it == c.ranges.end()) {
             std::string path = AssetFiles::resolve(rel);
-            if (!std::filesystem::exists(path)) {
+            if (!isRegularFile(path)) {
                 missing = rel;
                 return true;
             }

@@ -6,6 +6,7 @@
 #include "engine/anim/AssetFiles.h"
 #include "engine/anim/SkinnedModel.h"
 #include "engine/anim/VertexAnimModel.h"
+#include "engine/core/Describe.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderBackend.h"
@@ -13,6 +14,8 @@
 #include "engine/render/Texture.h"
 
 namespace engine {
+
+void SkinnedMeshRenderer::describe(Describe<SkinnedMeshRenderer>&) {}
 
 namespace {
 

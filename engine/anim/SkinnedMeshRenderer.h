@@ -11,7 +11,7 @@
 
 #include "engine/anim/PoseListener.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 
 namespace engine {
 
@@ -23,7 +23,7 @@ class SkinnedMeshRenderer : public Behaviour, public PoseListener {
   public:
     bool preferGpu = true;  // false: always skin on the CPU (pictures to compare, debugging)
 
-    static void describe(Describe<SkinnedMeshRenderer>&) {}
+    static void describe(Describe<SkinnedMeshRenderer>& d);
     void start() override;
     void onEnable() override;
     void onDisable() override;

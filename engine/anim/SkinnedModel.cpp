@@ -9,6 +9,7 @@
 #include "engine/anim/AnimSystem.h"
 #include "engine/anim/AssetFiles.h"
 #include "engine/anim/IqmLoader.h"
+#include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 

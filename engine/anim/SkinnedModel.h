@@ -9,7 +9,7 @@
 
 #include "engine/anim/SkinnedMeshData.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 
 namespace engine {
 

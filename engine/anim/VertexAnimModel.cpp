@@ -5,6 +5,7 @@
 
 #include "engine/anim/AssetFiles.h"
 #include "engine/anim/Md2Loader.h"
+#include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/anim/VertexAnimMeshData.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 
 namespace engine {
 

@@ -1,11 +1,10 @@
 #include "engine/audio/AudioClip.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/audio/OggDecoder.h"
 #include "engine/audio/WavDecoder.h"
+#include "engine/core/FileRead.h"
 
 namespace engine {
 
@@ -17,12 +16,13 @@ AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector
       samples_(std::move(samples)) {}
 
 std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
+    std::string why;
+    auto file = readWholeFile(path, why);
+    if (!file) {
+        error = "cannot open " + path + ": " + why;
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes(file->begin(), file->end());
     auto clip = decode(path, bytes, error);
     if (!clip) error = path + ": " + error;
     return clip;

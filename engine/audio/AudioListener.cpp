@@ -1,8 +1,11 @@
 #include "engine/audio/AudioListener.h"
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Describe.h"
 
 namespace engine {
+
+void AudioListener::describe(Describe<AudioListener>&) {}
 
 void AudioListener::onEnable() { AudioSystem::get().listenerEnabled(this, true); }
 

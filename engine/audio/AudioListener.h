@@ -3,13 +3,13 @@
 // recently enabled one; with none, 3D sources are heard as 2D.
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 
 namespace engine {
 
 class AudioListener : public Behaviour {
 public:
-    static void describe(Describe<AudioListener>&) {}
+    static void describe(Describe<AudioListener>& d);
     void onEnable() override;
     void onDisable() override;
 };

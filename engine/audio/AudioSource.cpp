@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Describe.h"
 #include "engine/core/Transform.h"
 
 namespace engine {

@@ -15,7 +15,7 @@
 
 #include "engine/audio/Mixer.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 
 namespace engine {
 

@@ -58,7 +58,7 @@ public:
     void beginFrame() override;
     void lateFrame() override;
     void endFrame() override;
-    int order() const override { return 900; }  // after animation has moved things
+    FrameOrder order() const override { return FrameOrder::Audio; }
 
     // Used by the components.
     void addSource(AudioSource* s);

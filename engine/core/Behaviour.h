@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Hooks.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Value.h"
@@ -22,16 +24,6 @@ class Transform;
 class Collider;
 struct Collision;
 struct TypeInfo;
-
-enum Hook : uint32_t {
-    kHookUpdate = 1u << 0,
-    kHookLateUpdate = 1u << 1,
-    kHookFixedUpdate = 1u << 2,
-    kHookStart = 1u << 3,
-    kHookTrigger = 1u << 4,
-    kHookCollision = 1u << 5,
-    kHookQuit = 1u << 6,
-};
 
 class Behaviour : public Object {
 public:
@@ -104,26 +96,7 @@ private:
     int listIndex_[3] = {-1, -1, -1};
 };
 
-// Which per-frame hooks a class overrides, found at compile time from its member types.
-template <class T>
-constexpr uint32_t hooksOf() {
-    uint32_t h = 0;
-    if (!std::is_same_v<decltype(&T::update), void (Behaviour::*)()>) h |= kHookUpdate;
-    if (!std::is_same_v<decltype(&T::lateUpdate), void (Behaviour::*)()>) h |= kHookLateUpdate;
-    if (!std::is_same_v<decltype(&T::fixedUpdate), void (Behaviour::*)()>) h |= kHookFixedUpdate;
-    if (!std::is_same_v<decltype(&T::start), void (Behaviour::*)()>) h |= kHookStart;
-    if (!std::is_same_v<decltype(&T::onTriggerEnter), void (Behaviour::*)(Collider&)>) h |= kHookTrigger;
-    if (!std::is_same_v<decltype(&T::onTriggerStay), void (Behaviour::*)(Collider&)>) h |= kHookTrigger;
-    if (!std::is_same_v<decltype(&T::onTriggerExit), void (Behaviour::*)(Collider&)>) h |= kHookTrigger;
-    if (!std::is_same_v<decltype(&T::onCollisionEnter), void (Behaviour::*)(const Collision&)>)
-        h |= kHookCollision;
-    if (!std::is_same_v<decltype(&T::onApplicationQuit), void (Behaviour::*)()>) h |= kHookQuit;
-    return h;
-}
-
 }  // namespace engine
-
-#include "engine/core/GameObject.h"
 
 template <class T>
 T* engine::Behaviour::getComponent() const {

@@ -22,12 +22,16 @@ bool LoadContext::expected(const char* what, const nlohmann::json& got) {
     return fail(std::string("expected ") + what + ", got " + jsonKind(got));
 }
 
+bool LoadContext::outOfRange(const char* what, const nlohmann::json& got) {
+    return fail(got.dump() + " is out of range for " + what);
+}
+
 bool loadFloats(float* out, size_t minCount, size_t maxCount, size_t& count, const nlohmann::json& j,
                 LoadContext& c, const char* name) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return c.expected(name, j);
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return c.expected(name, j);
-        out[i] = j[i].get<float>();
+        if (!contentNumber(j[i], out[i])) return c.outOfRange(name, j[i]);
     }
     count = j.size();
     return true;

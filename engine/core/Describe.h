@@ -15,6 +15,9 @@
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
+#include "engine/core/ContentJson.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/DescribeFwd.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -41,12 +44,11 @@ struct LoadContext {
         return false;
     }
     bool expected(const char* what, const nlohmann::json& got);
+    bool outOfRange(const char* what, const nlohmann::json& got);
 };
 
 const char* jsonKind(const nlohmann::json& j);
 
-template <class M, class Enable = void>
-struct Codec;
 
 template <class M>
 struct PlainCopy {
@@ -69,7 +71,7 @@ struct Codec<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<M, boo
     static constexpr const char* name = sizeof(M) > 4 ? "int64" : "int";
     static bool load(M& v, const nlohmann::json& j, LoadContext& c) {
         if (!j.is_number_integer()) return c.expected(name, j);
-        v = j.get<M>();
+        if (!contentNumber(j, v)) return c.outOfRange(name, j);
         return true;
     }
     static nlohmann::json save(const M& v) { return v; }
@@ -80,7 +82,9 @@ struct Codec<M, std::enable_if_t<std::is_enum_v<M>>> : PlainCopy<M> {
     static constexpr const char* name = "enum";
     static bool load(M& v, const nlohmann::json& j, LoadContext& c) {
         if (!j.is_number_integer()) return c.expected("int (enum)", j);
-        v = static_cast<M>(j.get<int>());
+        int n = 0;
+        if (!contentNumber(j, n)) return c.outOfRange("int (enum)", j);
+        v = static_cast<M>(n);
         return true;
     }
     static nlohmann::json save(const M& v) { return static_cast<int>(v); }
@@ -91,7 +95,7 @@ struct Codec<M, std::enable_if_t<std::is_floating_point_v<M>>> : PlainCopy<M> {
     static constexpr const char* name = "float";
     static bool load(M& v, const nlohmann::json& j, LoadContext& c) {
         if (!j.is_number()) return c.expected(name, j);
-        v = j.get<M>();
+        if (!contentNumber(j, v)) return c.outOfRange(name, j);
         return true;
     }
     static nlohmann::json save(const M& v) { return v; }

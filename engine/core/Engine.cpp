@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Smoothing.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefabs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -98,8 +99,9 @@ void Engine::frame(double realSeconds) {
     t.time += t.deltaTime;
     ++t.frameCount;
 
-    for (auto& s : systems_) s->beginFrame();          // input, downloads, scripted steps
-    runFixedSteps();                                   // fixedUpdate, simulate, contacts
+    // Systems run at each point in the order of FrameOrder (engine/core/FrameOrder.h).
+    for (auto& s : systems_) s->beginFrame();          // scripted steps, input, UI touches, downloads
+    runFixedSteps();                                   // fixedUpdate, then FrameOrder::Physics
     flushStarts();
     lists_[kUpdate].each(kUpdate, [](Behaviour* b) {   // update
         if (b->started_) b->update();
@@ -108,8 +110,8 @@ void Engine::frame(double realSeconds) {
     lists_[kLate].each(kLate, [](Behaviour* b) {       // lateUpdate
         if (b->started_) b->lateUpdate();
     });
-    for (auto& s : systems_) s->lateFrame();           // animation, audio listener
-    for (auto& s : systems_) s->render();              // render and UI
+    for (auto& s : systems_) s->lateFrame();           // FrameOrder::Animation, then Audio
+    for (auto& s : systems_) s->render();              // FrameOrder::Ui overlay, then Render
     processDestructions();                             // end of frame: destructions,
     sceneManager_->endOfFrame(*this);                  // then a requested scene change
     for (auto& s : systems_) s->endFrame();

@@ -30,9 +30,12 @@ public:
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
-    Id subscribe(Callback fn) { return insert(Entry{0, nullptr, {}, std::move(fn)}); }
+    // The id is the only way to take the callback off again: dropping it leaves the callback
+    // subscribed for the rest of the run. Prefer Subscriptions, which keeps it.
+    [[nodiscard]] Id subscribe(Callback fn) { return insert(Entry{0, nullptr, {}, std::move(fn)}); }
 
-    // Add one callback bound to a subscriber object and one of its operations.
+    // Add one callback bound to a subscriber object and one of its operations; remove() with
+    // the same pair (or unsubscribe with the id) takes it off.
     template <class T>
     Id add(T* target, void (T::*method)(Args...)) {
         Entry e{0, target, keyOf(method), [target, method](Args... a) { (target->*method)(a...); }};

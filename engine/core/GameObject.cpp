@@ -11,6 +11,8 @@ namespace engine {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 
+bool GameObject::isBeingDestroyed(const Behaviour& b) { return b.destroying_; }
+
 GameObject::~GameObject() {
     // Children first, then components, so nothing outlives what it points to within the object.
     children_.clear();

@@ -10,6 +10,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/Value.h"
 
 namespace engine {
@@ -72,6 +73,9 @@ public:
     GameObject* adoptChild(std::unique_ptr<GameObject> child);
 
 private:
+    // Out of line so this header needs only Behaviour's name, not its body.
+    static bool isBeingDestroyed(const Behaviour& b);
+
     friend class Transform;
     friend class Engine;
     friend class Scene;
@@ -99,8 +103,6 @@ private:
 
 }  // namespace engine
 
-#include "engine/core/TypeRegistry.h"
-
 template <class T>
 T* engine::GameObject::addComponent() {
     return static_cast<T*>(addComponent(TypeRegistry::infoFor<T>()));
@@ -109,7 +111,7 @@ T* engine::GameObject::addComponent() {
 template <class T>
 T* engine::GameObject::getComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !isBeingDestroyed(*c)) return t;
     return nullptr;
 }
 
@@ -117,7 +119,7 @@ template <class T>
 std::vector<T*> engine::GameObject::getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !isBeingDestroyed(*c)) out.push_back(t);
     return out;
 }
 
@@ -125,7 +127,7 @@ template <class T, class F>
 void engine::GameObject::collectInChildren(bool includeInactive, F&& each) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !isBeingDestroyed(*c))
             if (!each(t)) return;
     for (auto& ch : children_) ch->collectInChildren<T>(includeInactive, each);
 }

@@ -6,8 +6,11 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/ContentJson.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Prefabs.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -19,41 +22,22 @@ const std::set<std::string, std::less<>> kObjectKeys = {"name",   "id",       "t
                                                         "position", "rotation", "scale", "components", "children",
                                                         "prefab"};
 
-std::string readFile(const std::string& file, bool& ok) {
-    std::ifstream in(file, std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok) return {};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 }  // namespace
 
 std::optional<nlohmann::json> parseContentFile(const std::string& file, LoadError& error) {
-    bool ok;
-    std::string text = readFile(file, ok);
-    if (!ok) {
-        error = {file, "", "cannot read the file"};
+    std::string why;
+    auto text = readWholeFile(file, why);
+    if (!text) {
+        error = {file, "", why};
         return std::nullopt;
     }
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') line++, col = 1;
-            else col++;
-        }
-        std::string what = e.what();
-        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        error = {file, "line " + std::to_string(line) + ", column " + std::to_string(col), "bad JSON: " + what};
-        return std::nullopt;
-    }
+    ContentJsonFault fault;
+    auto doc = parseContentJson(*text, fault);
+    if (!doc) error = {file, fault.place, fault.message};
+    return doc;
 }
 
 std::string SceneBuilder::sceneFile(const std::string& name) { return Paths::content("scenes/" + name + ".scene.json"); }
-std::string SceneBuilder::prefabFile(const std::string& name) { return Paths::content("prefabs/" + name + ".prefab.json"); }
 
 bool SceneBuilder::fail(const std::string& pointer, std::string message) {
     if (!error_) error_ = LoadError{ctx_.file, pointer.empty() ? "/" : pointer, std::move(message)};
@@ -63,6 +47,25 @@ bool SceneBuilder::fail(const std::string& pointer, std::string message) {
 Built SceneBuilder::buildScene(const std::string& file, const nlohmann::json& doc) {
     SceneBuilder b(file);
     Built out;
+    b.guarded([&] { b.buildSceneRoots(doc, out); });
+    if (b.error_) {
+        out.roots.clear();
+        out.error = b.error_;
+    }
+    return out;
+}
+
+// A loader fault that slipped past the checks must still end as a load error, not the game.
+void SceneBuilder::guarded(const std::function<void()>& build) {
+    try {
+        build();
+    } catch (const std::exception& e) {
+        fail(ctx_.pointer, std::string("cannot load: ") + e.what());
+    }
+}
+
+void SceneBuilder::buildSceneRoots(const nlohmann::json& doc, Built& out) {
+    SceneBuilder& b = *this;
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         b.fail("", "a scene is an object with an \"objects\" list");
     } else {
@@ -77,6 +80,27 @@ Built SceneBuilder::buildScene(const std::string& file, const nlohmann::json& do
         }
         if (!b.error_) b.resolve(out.roots);
     }
+}
+
+Built SceneBuilder::buildPrefab(const std::string& name) {
+    SceneBuilder b(Prefabs::file(name));
+    Built out;
+    LoadError err;
+    auto doc = Prefabs::document(name, err);
+    if (!doc) {
+        out.error = err;
+        return out;
+    }
+    if (b.checkPrefabKeys(*doc)) {
+        b.prefabStack_.push_back(name);
+        b.guarded([&] {
+            std::unique_ptr<GameObject> o;
+            if (b.buildObject((*doc)["object"], "/object", o, 0)) {
+                out.roots.push_back(std::move(o));
+                b.resolve(out.roots);
+            }
+        });
+    }
     if (b.error_) {
         out.roots.clear();
         out.error = b.error_;
@@ -84,31 +108,13 @@ Built SceneBuilder::buildScene(const std::string& file, const nlohmann::json& do
     return out;
 }
 
-Built SceneBuilder::buildPrefab(const std::string& name) {
-    std::string file = prefabFile(name);
-    SceneBuilder b(file);
-    Built out;
-    LoadError err;
-    auto doc = parseContentFile(file, err);
-    if (!doc) {
-        out.error = err;
-        return out;
+bool SceneBuilder::checkPrefabKeys(const nlohmann::json& doc) {
+    for (auto& [key, v] : doc.items()) {
+        if (key == "generated" && !v.is_string()) return fail("/generated", "expected text naming the generator");
+        if (key != "object" && key != "name" && key != "generated")
+            return fail("/" + key, "unknown key \"" + key + "\"");
     }
-    if (!doc->is_object() || !doc->contains("object")) {
-        b.fail("", "a prefab is an object with an \"object\" entry");
-    } else {
-        b.prefabStack_.push_back(name);
-        std::unique_ptr<GameObject> o;
-        if (b.buildObject((*doc)["object"], "/object", o, 0)) {
-            out.roots.push_back(std::move(o));
-            b.resolve(out.roots);
-        }
-    }
-    if (b.error_) {
-        out.roots.clear();
-        out.error = b.error_;
-    }
-    return out;
+    return true;
 }
 
 bool SceneBuilder::buildObject(const nlohmann::json& j, const std::string& ptr, std::unique_ptr<GameObject>& out,
@@ -124,20 +130,16 @@ bool SceneBuilder::buildObject(const nlohmann::json& j, const std::string& ptr, 
         std::string name = j["prefab"].get<std::string>();
         for (auto& p : prefabStack_)
             if (p == name) return fail(ptr + "/prefab", "prefab \"" + name + "\" contains itself");
-        std::string file = prefabFile(name);
         LoadError perr;
-        auto doc = parseContentFile(file, perr);
+        auto doc = Prefabs::document(name, perr);
         if (!doc) {
             if (!error_) error_ = perr;
             return false;
         }
-        if (!doc->is_object() || !doc->contains("object")) {
-            if (!error_) error_ = LoadError{file, "/", "a prefab is an object with an \"object\" entry"};
-            return false;
-        }
         // The prefab's own content: its file, and a fresh scope for its ids.
         std::string outerFile = ctx_.file, outerScope = ctx_.scope;
-        ctx_.file = file;
+        ctx_.file = Prefabs::file(name);
+        if (!checkPrefabKeys(*doc)) return false;
         ctx_.scope = outerScope + "/" + std::to_string(++scopeCounter_);
         prefabStack_.push_back(name);
         bool ok = buildObject((*doc)["object"], "/object", out, depth + 1);
@@ -270,109 +272,5 @@ bool SceneBuilder::resolve(const std::vector<std::unique_ptr<GameObject>>& roots
     }
     return true;
 }
-
-namespace {
-struct PrefabCache {
-    std::map<std::string, std::unique_ptr<GameObject>> templates;
-    std::set<std::string> building;
-};
-PrefabCache& prefabCache() {
-    static PrefabCache c;
-    return c;
-}
-}  // namespace
-
-GameObject* Prefabs::get(const std::string& name, LoadError* error) {
-    auto& c = prefabCache();
-    if (auto it = c.templates.find(name); it != c.templates.end()) return it->second.get();
-    if (c.building.count(name)) {
-        if (error) *error = LoadError{SceneBuilder::prefabFile(name), "/", "prefab \"" + name + "\" refers to itself"};
-        return nullptr;
-    }
-    c.building.insert(name);
-    Built b = SceneBuilder::buildPrefab(name);
-    c.building.erase(name);
-    if (!b) {
-        if (error) *error = *b.error;
-        return nullptr;
-    }
-    GameObject* raw = b.roots.front().get();
-    c.templates[name] = std::move(b.roots.front());
-    return raw;
-}
-
-void Prefabs::clear() { prefabCache().templates.clear(); }
-
-namespace {
-
-std::unique_ptr<GameObject> cloneTree(const GameObject& src, CloneMap& map,
-                                      std::vector<std::pair<const Behaviour*, Behaviour*>>& comps) {
-    auto dst = std::make_unique<GameObject>(src.name());
-    dst->setTag(src.tag());
-    dst->setLayer(src.layer());
-    map.map[&src] = dst.get();
-    auto& st = src.transform();
-    dst->transform().setLocalPosition(st.localPosition());
-    dst->transform().setLocalRotation(st.localRotation());
-    dst->transform().setLocalScale(st.localScale());
-    for (auto& c : src.components()) {
-        const TypeInfo& type = *c->typeInfo();
-        Behaviour* raw = dst->addComponent(type);  // detached: no hooks run yet
-        raw->setEnabled(c->enabled());
-        map.map[c.get()] = raw;
-        comps.emplace_back(c.get(), raw);
-    }
-    for (auto& ch : src.children()) {
-        dst->adoptChild(cloneTree(*ch, map, comps));
-    }
-    if (!src.activeSelf()) dst->setActive(false);
-    return dst;
-}
-
-}  // namespace
-
-GameObject* instantiateMapped(const GameObject& original, const Vec3* position, const Quat* rotation,
-                              Transform* parent, CloneMap& map) {
-    std::vector<std::pair<const Behaviour*, Behaviour*>> comps;
-    auto copy = cloneTree(original, map, comps);
-    for (auto& [src, dst] : comps)
-        if (auto* t = src->typeInfo())
-            for (auto& f : t->fields) f.copy(*dst, *src, map);
-    Transform& t = copy->transform();
-    if (parent) {
-        // World placement relative to the parent, worked out before the copy wakes up.
-        Vec3 wp = position ? *position : t.localPosition();
-        Quat wr = rotation ? *rotation : t.localRotation();
-        if (position) t.setLocalPosition(parent->inverseTransformPoint(wp));
-        if (rotation) t.setLocalRotation(parent->rotation().inverse() * wr);
-        GameObject* raw = copy.get();
-        parent->gameObject().adoptChild(std::move(copy));
-        return raw;
-    }
-    if (position) t.setLocalPosition(*position);
-    if (rotation) t.setLocalRotation(*rotation);
-    return Engine::current().scene().adopt(std::move(copy));
-}
-
-GameObject* Instantiate(const GameObject& original, Transform* parent) {
-    CloneMap map;
-    return instantiateMapped(original, nullptr, nullptr, parent, map);
-}
-
-GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
-    CloneMap map;
-    return instantiateMapped(original, &position, &rotation, parent, map);
-}
-
-void Destroy(GameObject* object, float delay) { Engine::current().requestDestroy(object, delay); }
-void Destroy(Behaviour* component, float delay) { Engine::current().requestDestroy(component, delay); }
-
-GameObject* find(std::string_view pathOrName) {
-    auto& s = Engine::current().scene();
-    if (!pathOrName.empty() && pathOrName[0] == '/') return s.findPath(pathOrName);
-    return s.findActiveByName(pathOrName);
-}
-
-std::vector<GameObject*> findWithTag(std::string_view tag) { return Engine::current().scene().findWithTag(tag); }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneBuilder.h"
 
 namespace engine {
 
@@ -14,11 +15,12 @@ std::shared_ptr<AsyncLoad> SceneManager::loadAsync(const std::string& name) {
     std::string file = SceneBuilder::sceneFile(name);
     AsyncLoad* raw = op.get();
     // Reading and parsing happen off the main thread; objects are made on it, at a frame's end.
-    op->parsed_ = std::async(std::launch::async, [raw, file]() -> std::optional<nlohmann::json> {
+    op->parsed_ = std::async(std::launch::async, [raw, file]() -> std::shared_ptr<const nlohmann::json> {
         raw->progress_ = 0.1f;
         auto doc = parseContentFile(file, raw->error_);
         raw->progress_ = 0.9f;
-        return doc;
+        if (!doc) return nullptr;
+        return std::make_shared<const nlohmann::json>(std::move(*doc));
     });
     Engine::current().sceneManager().async.push_back(op);
     return op;

@@ -7,10 +7,11 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
-#include "engine/core/SceneBuilder.h"
+#include "engine/core/LoadError.h"
 
 namespace engine {
 
@@ -29,7 +30,7 @@ private:
     std::string name_;
     std::atomic<float> progress_{0};
     std::atomic<bool> done_{false}, failed_{false};
-    std::future<std::optional<nlohmann::json>> parsed_;
+    std::future<std::shared_ptr<const nlohmann::json>> parsed_;  // null: error_ says why
     LoadError error_;
 };
 

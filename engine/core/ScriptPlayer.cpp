@@ -1,13 +1,16 @@
 #include "engine/core/ScriptPlayer.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <set>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneBuilder.h"
+#include "engine/core/Find.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 
@@ -44,16 +47,31 @@ bool ScriptPlayer::parse(const std::string& text, const std::string& fileName, s
     double lastTime = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
+        auto where = fileName + ":" + std::to_string(lineNo) + ": ";
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();  // a CR LF line end is one line end
+        // Anything else that some reader could take for a line break would hide steps here.
+        for (char ch : raw)
+            if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t') {
+                error = where + "a control character (code " + std::to_string(static_cast<int>(ch)) +
+                        ") inside a line; steps are separated by plain line ends";
+                steps_.clear();
+                return false;
+            }
         std::string line = trim(raw);
         if (line.empty() || line[0] == '#') continue;
-        auto where = fileName + ":" + std::to_string(lineNo) + ": ";
         std::istringstream words(line);
         std::string timeText, action;
         words >> timeText >> action;
         char* end = nullptr;
         double t = std::strtod(timeText.c_str(), &end);
-        if (end == timeText.c_str() || *end != '\0' || t < 0) {
+        if (end == timeText.c_str() || *end != '\0' || !std::isfinite(t) || t < 0) {
             error = where + "a step starts with a time in seconds, not \"" + timeText + "\"";
+            steps_.clear();
+            return false;
+        }
+        if (t > kMaxStepTime) {
+            error = where + "a step time past " + std::to_string(static_cast<int>(kMaxStepTime)) +
+                    " seconds would never come";
             steps_.clear();
             return false;
         }
@@ -92,15 +110,16 @@ bool ScriptPlayer::parse(const std::string& text, const std::string& fileName, s
 }
 
 bool ScriptPlayer::loadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot read the script";
+    std::string why;
+    auto text = readWholeFile(path, why, kMaxScriptBytes);
+    if (!text) {
+        error = path + ": cannot read the script: " + why;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), path, error);
+    return parse(*text, path, error);
 }
+
+const ScriptStep* ScriptPlayer::nextStep() const { return finished() ? nullptr : &steps_[next_]; }
 
 void ScriptPlayer::beginFrame() {
     double now = Time::unscaledTime();
@@ -115,7 +134,9 @@ void ScriptPlayer::run(const ScriptStep& s) {
     std::string line = file_ + ":" + std::to_string(s.line) + ": " + s.action + (s.rest.empty() ? "" : " ") +
                        s.rest + ": " + problem;
     report_.push_back(line);
-    log("script: " + line);
+    // A script of many failing steps must not flood the log that later expect-log steps search.
+    if (failures_ <= kLoggedFailures) log("script: " + line);
+    if (failures_ == kLoggedFailures) log("script: later failures are in the final report only");
 }
 
 void registerCoreScriptActions() {
@@ -154,7 +175,8 @@ void registerCoreScriptActions() {
         std::string n = name;
         if (!ScriptPlayer::knows(n))
             ScriptPlayer::addAction(n, min, [n](const ScriptStep& s) -> std::string {
-                log("script: line " + std::to_string(s.line) + ": " + n + " is not available yet");
+                static std::set<std::string> told;
+                if (told.insert(n).second) log("script: line " + std::to_string(s.line) + ": " + n + " is not available yet");
                 return {};
             });
     }

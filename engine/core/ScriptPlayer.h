@@ -46,9 +46,15 @@ public:
     bool loadFile(const std::string& path, std::string& error);
 
     void beginFrame() override;
-    int order() const override { return -100; }  // scripted input lands before real input is read
+    FrameOrder order() const override { return FrameOrder::ScriptedInput; }
+
+    static constexpr size_t kMaxScriptBytes = size_t{4} << 20;
+    static constexpr double kMaxStepTime = 86400;  // a day of play
+    static constexpr int kLoggedFailures = 100;
 
     bool finished() const { return next_ >= steps_.size(); }
+    const ScriptStep* nextStep() const;  // the first step not run yet; null when finished
+    size_t stepsLeft() const { return steps_.size() - next_; }
     int failures() const { return failures_; }
     const std::vector<std::string>& report() const { return report_; }  // one line per failure
 

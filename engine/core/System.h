@@ -1,6 +1,9 @@
 #pragma once
 // An engine service with per-frame work (input, physics, audio, rendering, downloads). The
-// engine calls these at fixed points of the frame; see Engine::frame.
+// engine calls these at fixed points of the frame, in the order FrameOrder gives; see
+// Engine::frame.
+
+#include "engine/core/FrameOrder.h"
 
 namespace engine {
 
@@ -15,7 +18,7 @@ public:
     virtual void render() {}                // draw the frame
     virtual void endFrame() {}              // after destructions and any scene change
     virtual void sceneChanged() {}          // a new scene has just been installed
-    virtual int order() const { return 0; } // lower runs first at each point
+    virtual FrameOrder order() const = 0;   // where it runs at each point
 };
 
 }  // namespace engine

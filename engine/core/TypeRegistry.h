@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Hooks.h"
 #include "engine/core/Value.h"
 
 namespace engine {
@@ -72,8 +73,6 @@ public:
 };
 
 }  // namespace engine
-
-#include "engine/core/Behaviour.h"
 
 template <class T>
 const engine::TypeInfo& engine::TypeRegistry::infoFor() {

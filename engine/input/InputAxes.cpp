@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/ContentJson.h"
+
 namespace engine {
 namespace {
 
@@ -178,12 +180,13 @@ bool InputAxes::loadFile(const std::string& file, std::vector<AxisDefinition>& o
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    auto doc = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (doc.is_discarded()) {
-        error = file + ": not valid JSON";
+    engine::ContentJsonFault fault;
+    auto doc = engine::parseContentJson(ss.str(), fault);
+    if (!doc) {
+        error = file + ": not valid JSON: " + fault.place + ": " + fault.message;
         return false;
     }
-    return parse(doc, file, out, error);
+    return parse(*doc, file, out, error);
 }
 
 int InputAxes::keyFromName(std::string_view name) {

@@ -11,7 +11,7 @@ class Engine;
 class InputSystem : public System {
   public:
     void beginFrame() override;
-    int order() const override { return -50; }  // after scripted steps, before the UI routes touches
+    FrameOrder order() const override { return FrameOrder::Input; }
 };
 
 // Adds the input system to the engine and loads the named axes from content/input.json.

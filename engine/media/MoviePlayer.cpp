@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Describe.h"
 #include "engine/media/MovieDecoder.h"
 
 #include <filesystem>

@@ -14,7 +14,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 #include "engine/media/MovieFrame.h"
 
 namespace engine {

@@ -8,6 +8,7 @@ namespace engine {
 class NetSystem : public System {
   public:
     void beginFrame() override;
+    FrameOrder order() const override { return FrameOrder::Downloads; }
 };
 
 }  // namespace engine

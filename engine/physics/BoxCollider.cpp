@@ -1,5 +1,6 @@
 #include "engine/physics/BoxCollider.h"
 
+#include "engine/core/Describe.h"
 #include "engine/physics/BulletConvert.h"
 
 namespace engine {

@@ -1,5 +1,6 @@
 #include "engine/physics/CapsuleCollider.h"
 
+#include "engine/core/Describe.h"
 #include "engine/physics/BulletConvert.h"
 
 namespace engine {

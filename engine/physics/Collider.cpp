@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "engine/core/Describe.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Physics.h"

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 #include "engine/core/Math.h"
 
 class btCollisionShape;

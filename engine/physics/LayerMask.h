@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 
 namespace engine {
 
@@ -31,26 +31,6 @@ struct LayerMask {
 };
 
 template <>
-struct Codec<LayerMask> : PlainCopy<LayerMask> {
-    static constexpr const char* name = "layer mask";
-    static bool load(LayerMask& v, const nlohmann::json& j, LoadContext& c) {
-        if (j.is_number_unsigned() || j.is_number_integer()) {
-            long long n = j.get<long long>();
-            // -1 is the common way to write "everything"; other negatives are mistakes.
-            if (n < -1 || n > 0xffffffffLL) return c.fail("layer mask out of range: " + j.dump());
-            v.bits = n == -1 ? ~0u : static_cast<uint32_t>(n);
-            return true;
-        }
-        if (!j.is_array()) return c.expected("layer mask (list of layers 0-31, or bits)", j);
-        v.bits = 0;
-        for (auto& e : j) {
-            if (!e.is_number_integer() || e.get<int>() < 0 || e.get<int>() > 31)
-                return c.fail("layer mask entry is not a layer 0-31: " + e.dump());
-            v.bits |= 1u << e.get<int>();
-        }
-        return true;
-    }
-    static nlohmann::json save(const LayerMask& v) { return v.bits; }
-};
+struct Codec<LayerMask>;  // content form: LayerMaskCodec.h
 
 }  // namespace engine

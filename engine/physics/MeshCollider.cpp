@@ -1,5 +1,6 @@
 #include "engine/physics/MeshCollider.h"
 
+#include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BulletConvert.h"
 

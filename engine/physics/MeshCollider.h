@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/core/DescribeFwd.h"
 #include "engine/physics/Collider.h"
 
 class btTriangleMesh;

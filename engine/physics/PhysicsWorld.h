@@ -47,6 +47,7 @@ class PhysicsWorld : public System {
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     void fixedStep(float dt) override;
+    FrameOrder order() const override { return FrameOrder::Physics; }
     void syncTransforms();  // take in moved transforms now rather than at the next step
 
     Vec3 gravity() const { return gravity_; }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 #include "engine/core/Math.h"
 
 class btRigidBody;

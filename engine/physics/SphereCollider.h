@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/DescribeFwd.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {

@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include "engine/core/Describe.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderSystem.h"
@@ -7,11 +8,11 @@
 namespace engine {
 
 void Camera::onEnable() {
-    if (auto* rs = RenderSystem::current()) rs->add(this);
+    RenderSystem::add(this);
 }
 
 void Camera::onDisable() {
-    if (auto* rs = RenderSystem::current()) rs->remove(this);
+    RenderSystem::remove(this);
 }
 
 Camera* Camera::main() {

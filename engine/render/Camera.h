@@ -9,7 +9,7 @@
 // distance in front of the camera along its forward direction.
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 #include "engine/core/Ray.h"
 
 namespace engine {

@@ -1,15 +1,16 @@
 #include "engine/render/Light.h"
 
+#include "engine/core/Describe.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
 
 void Light::onEnable() {
-    if (auto* rs = RenderSystem::current()) rs->add(this);
+    RenderSystem::add(this);
 }
 
 void Light::onDisable() {
-    if (auto* rs = RenderSystem::current()) rs->remove(this);
+    RenderSystem::remove(this);
 }
 
 void Light::describe(Describe<Light>& d) {

@@ -8,7 +8,7 @@
 // at most RenderFrame::kMaxLightsPerBatch of them, the ones nearest the camera that reach it.
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 
 namespace engine {
 

@@ -1,5 +1,6 @@
 #include "engine/render/LineTracer.h"
 
+#include "engine/core/Describe.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderSystem.h"
@@ -7,11 +8,11 @@
 namespace engine {
 
 void LineTracer::onEnable() {
-    if (auto* rs = RenderSystem::current()) rs->add(this);
+    RenderSystem::add(this);
 }
 
 void LineTracer::onDisable() {
-    if (auto* rs = RenderSystem::current()) rs->remove(this);
+    RenderSystem::remove(this);
 }
 
 void LineTracer::update() {

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/ContentJson.h"
 #include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -55,15 +56,21 @@ std::shared_ptr<Material> Material::placeholder() {
 }
 
 std::shared_ptr<Material> Material::fromJson(const std::string& name, const std::string& text, std::string& error) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    ContentJsonFault fault;
+    auto parsed = parseContentJson(text, fault);
+    if (!parsed) {
+        error = "expected a JSON object: " + fault.place + ": " + fault.message;
+        return nullptr;
+    }
+    const nlohmann::json& doc = *parsed;
+    if (!doc.is_object()) {
         error = "expected a JSON object";
         return nullptr;
     }
     static const char* known[] = {"shader", "color", "texture", "tiling", "transparent", "additive", "emissive",
                                   "castShadows", "repaint", "skyTop", "skyHorizon", "skyBottom", "horizonSharpness"};
-    for (auto& [key, value] : doc.items()) {
-        (void)value;
+    for (auto& item : doc.items()) {
+        const std::string& key = item.key();
         if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) ==
             std::end(known)) {
             error = "/" + key + ": unknown key";

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/ContentJson.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -53,11 +55,10 @@ std::mutex gMutex;
 std::unordered_map<std::string, std::shared_ptr<Mesh>> gCache;  // null entries: reported failures
 
 bool readFile(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream s;
-    s << f.rdbuf();
-    out = s.str();
+    std::string why;
+    auto bytes = readWholeFile(path, why);
+    if (!bytes) return false;
+    out = std::move(*bytes);
     return true;
 }
 
@@ -193,11 +194,13 @@ std::shared_ptr<Mesh> Mesh::capsule(int segments, int rings) {
 }
 
 std::shared_ptr<Mesh> Mesh::fromModelJson(const std::string& text, std::string& error) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "not valid JSON";
+    ContentJsonFault fault;
+    auto parsed = parseContentJson(text, fault);
+    if (!parsed) {
+        error = "not valid JSON: " + fault.place + ": " + fault.message;
         return nullptr;
     }
+    nlohmann::json& doc = *parsed;
     if (!doc.is_object() || !doc.contains("parts") || !doc["parts"].is_array() || doc["parts"].empty()) {
         error = "/parts: expected a non-empty list of parts";
         return nullptr;

@@ -1,5 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/Describe.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
@@ -20,11 +21,11 @@ void MeshRenderer::awake() { resolve(); }
 
 void MeshRenderer::onEnable() {
     resolve();
-    if (auto* rs = RenderSystem::current()) rs->add(this);
+    RenderSystem::add(this);
 }
 
 void MeshRenderer::onDisable() {
-    if (auto* rs = RenderSystem::current()) rs->remove(this);
+    RenderSystem::remove(this);
 }
 
 void MeshRenderer::setMeshName(const std::string& name) {

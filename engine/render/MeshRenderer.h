@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 
 namespace engine {
 

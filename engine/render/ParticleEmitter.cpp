@@ -1,5 +1,6 @@
 #include "engine/render/ParticleEmitter.h"
 
+#include "engine/core/Describe.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderSystem.h"
@@ -39,12 +40,12 @@ void ParticleEmitter::awake() {
 }
 
 void ParticleEmitter::onEnable() {
-    if (auto* rs = RenderSystem::current()) rs->add(this);
+    RenderSystem::add(this);
     if (emitting) emit(burst);
 }
 
 void ParticleEmitter::onDisable() {
-    if (auto* rs = RenderSystem::current()) rs->remove(this);
+    RenderSystem::remove(this);
     particles_.clear();
     emitDebt_ = 0;
 }

@@ -1,5 +1,6 @@
 #include "engine/render/RenderEnvironment.h"
 
+#include "engine/core/Describe.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
+#include "engine/core/SystemList.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -20,16 +21,6 @@
 
 namespace engine {
 namespace {
-
-template <class T>
-void addOnce(std::vector<T*>& list, T* item) {
-    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
-}
-
-template <class T>
-void removeKeepingOrder(std::vector<T*>& list, T* item) {
-    std::erase(list, item);
-}
 
 // The six planes of a view-projection's frustum, each (n, d) with n.p + d >= 0 inside.
 struct Frustum {
@@ -155,21 +146,25 @@ RenderSystem* RenderSystem::current() {
 
 void RenderSystem::sceneChanged() { RenderSettings::reset(); }
 
-void RenderSystem::add(Camera* c) { addOnce(cameras_, c); }
-void RenderSystem::remove(Camera* c) { removeKeepingOrder(cameras_, c); }
-void RenderSystem::add(MeshRenderer* r) { addOnce(renderers_, r); }
-void RenderSystem::remove(MeshRenderer* r) { removeKeepingOrder(renderers_, r); }
-void RenderSystem::add(Light* l) { addOnce(lights_, l); }
-void RenderSystem::remove(Light* l) { removeKeepingOrder(lights_, l); }
-void RenderSystem::add(ParticleEmitter* e) { addOnce(emitters_, e); }
-void RenderSystem::remove(ParticleEmitter* e) { removeKeepingOrder(emitters_, e); }
-void RenderSystem::add(LineTracer* t) { addOnce(tracers_, t); }
-void RenderSystem::remove(LineTracer* t) { removeKeepingOrder(tracers_, t); }
+void RenderSystem::add(Camera* c) { SystemList<Camera>::shared().add(c); }
+void RenderSystem::remove(Camera* c) { SystemList<Camera>::shared().remove(c); }
+void RenderSystem::add(MeshRenderer* r) { SystemList<MeshRenderer>::shared().add(r); }
+void RenderSystem::remove(MeshRenderer* r) { SystemList<MeshRenderer>::shared().remove(r); }
+void RenderSystem::add(Light* l) { SystemList<Light>::shared().add(l); }
+void RenderSystem::remove(Light* l) { SystemList<Light>::shared().remove(l); }
+void RenderSystem::add(ParticleEmitter* e) { SystemList<ParticleEmitter>::shared().add(e); }
+void RenderSystem::remove(ParticleEmitter* e) { SystemList<ParticleEmitter>::shared().remove(e); }
+void RenderSystem::add(LineTracer* t) { SystemList<LineTracer>::shared().add(t); }
+void RenderSystem::remove(LineTracer* t) { SystemList<LineTracer>::shared().remove(t); }
+
+std::vector<Camera*> RenderSystem::cameras() { return SystemList<Camera>::shared().snapshot(); }
+size_t RenderSystem::rendererCount() { return SystemList<MeshRenderer>::shared().size(); }
 
 Camera* RenderSystem::mainCamera() const {
     Camera* best = nullptr;
-    for (Camera* c : cameras_)
+    SystemList<Camera>::shared().each([&](Camera* c) {
         if (!best || c->depth > best->depth) best = c;
+    });
     return best;
 }
 
@@ -205,7 +200,7 @@ void RenderSystem::buildFrame(RenderFrame& f) {
     f.sky = sky && sky->isSky() ? sky.get() : nullptr;
 
     const Light* sun = nullptr;
-    for (const Light* l : lights_)
+    for (const Light* l : SystemList<Light>::shared().items())
         if (l->kind == Light::kDirectional) {
             sun = l;
             break;
@@ -218,7 +213,7 @@ void RenderSystem::buildFrame(RenderFrame& f) {
 
     // Draw from the top camera down until one covers the whole screen; what lies under it
     // would be painted over anyway.
-    std::vector<Camera*> order(cameras_);
+    std::vector<Camera*> order = SystemList<Camera>::shared().snapshot();
     std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth > b->depth; });
     std::vector<Camera*> drawn;
     for (Camera* c : order) {
@@ -252,7 +247,7 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
         Mat4 matrix;
     };
     std::vector<Sorted> transparent;
-    for (MeshRenderer* mr : renderers_) {
+    for (MeshRenderer* mr : SystemList<MeshRenderer>::shared().items()) {
         const Mesh* mesh = mr->meshData().get();
         if (mr->shadowsOnly || !mesh || mesh->submeshes.empty() || mr->sharedMaterials().empty()) continue;
         const Mat4& m = mr->transform().localToWorld();
@@ -299,7 +294,7 @@ void RenderSystem::gatherLights(RenderFrame& f, const Camera& cam) {
         LocalLight light;
     };
     std::vector<Found> found;
-    for (const Light* l : lights_) {
+    for (const Light* l : SystemList<Light>::shared().items()) {
         if (l->kind == Light::kDirectional || l->intensity <= 0 || l->range <= 0) continue;
         Vec3 p = l->transform().position();
         if (!frustum.sees(p, l->range)) continue;
@@ -353,7 +348,7 @@ void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& s
     s.strength = clamp01(sun.shadowStrength);
     Frustum frustum(s.lightViewProjection);
     Batcher casters;
-    for (MeshRenderer* mr : renderers_) {
+    for (MeshRenderer* mr : SystemList<MeshRenderer>::shared().items()) {
         if (!mr->castShadows) continue;
         const Mesh* mesh = mr->meshData().get();
         if (!mesh || mesh->submeshes.empty()) continue;
@@ -391,7 +386,7 @@ void RenderSystem::buildBillboards(RenderFrame& f, ViewPass& v, const Camera& ca
         v.billboards.back().count += 6;
     };
     Frustum frustum(v.projection * v.view);
-    for (ParticleEmitter* e : emitters_) {
+    for (ParticleEmitter* e : SystemList<ParticleEmitter>::shared().items()) {
         if (e->particles().empty()) continue;
         push(e->sprite(), e->additive);
         for (auto& p : e->particles()) {
@@ -416,7 +411,7 @@ void RenderSystem::buildBillboards(RenderFrame& f, ViewPass& v, const Camera& ca
             quad(c - rx + uy, c + rx + uy, c + rx - uy, c - rx - uy, col, col, col, col);
         }
     }
-    for (LineTracer* t : tracers_) {
+    for (LineTracer* t : SystemList<LineTracer>::shared().items()) {
         if (!t->visible()) continue;
         float fade = t->fade();
         if (fade <= 0) continue;

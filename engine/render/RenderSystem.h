@@ -1,6 +1,7 @@
 #pragma once
 // The render module's per-frame service. Cameras, mesh renderers, lights, particle emitters
-// and line tracers register here while they are enabled. Each frame it picks the cameras to
+// and line tracers join its lists while they are enabled, whether or not the system is
+// installed yet. Each frame it picks the cameras to
 // draw, culls and batches what they see, fits the sun's shadow map, builds the particle and
 // tracer sprites, adds the 2D overlay and hands the frame to its backend.
 //
@@ -27,9 +28,6 @@ class RenderBackend;
 
 class RenderSystem : public System {
 public:
-    // Draw2D calls made by systems must come before this order.
-    static constexpr int kOrder = 1000;
-
     explicit RenderSystem(std::unique_ptr<RenderBackend> backend = nullptr);
     ~RenderSystem() override;
 
@@ -37,22 +35,22 @@ public:
 
     void render() override;
     void sceneChanged() override;    // a new scene starts from the default lighting settings
-    int order() const override { return kOrder; }
+    FrameOrder order() const override { return FrameOrder::Render; }
 
-    void add(Camera* c);
-    void remove(Camera* c);
-    void add(MeshRenderer* r);
-    void remove(MeshRenderer* r);
-    void add(Light* l);
-    void remove(Light* l);
-    void add(ParticleEmitter* e);
-    void remove(ParticleEmitter* e);
-    void add(LineTracer* t);
-    void remove(LineTracer* t);
+    static void add(Camera* c);
+    static void remove(Camera* c);
+    static void add(MeshRenderer* r);
+    static void remove(MeshRenderer* r);
+    static void add(Light* l);
+    static void remove(Light* l);
+    static void add(ParticleEmitter* e);
+    static void remove(ParticleEmitter* e);
+    static void add(LineTracer* t);
+    static void remove(LineTracer* t);
 
     Camera* mainCamera() const;
-    const std::vector<Camera*>& cameras() const { return cameras_; }
-    size_t rendererCount() const { return renderers_.size(); }
+    static std::vector<Camera*> cameras();
+    static size_t rendererCount();
 
     // While the window is in the background: no GPU calls at all, the overlay is dropped.
     void setSuspended(bool on) { suspended_ = on; }
@@ -77,11 +75,6 @@ private:
     std::unique_ptr<RenderBackend> backend_;
     std::function<void()> present_;
     bool suspended_ = false;
-    std::vector<Camera*> cameras_;
-    std::vector<MeshRenderer*> renderers_;
-    std::vector<Light*> lights_;
-    std::vector<ParticleEmitter*> emitters_;
-    std::vector<LineTracer*> tracers_;
     RenderFrame frame_;
 };
 

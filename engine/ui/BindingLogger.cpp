@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 

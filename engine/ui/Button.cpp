@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/Describe.h"
+#include "engine/core/SystemList.h"
+#include "engine/ui/InputBindingCodec.h"
+#include "engine/ui/UiEventCodec.h"
 #include "engine/ui/UiGraphic.h"
 
 namespace engine {
@@ -19,13 +23,15 @@ void Button::awake() {
     if (!targetGraphic) targetGraphic = Ref<UiGraphic>(getComponent<UiGraphic>());
 }
 
+std::vector<Button*> Button::withBindings() { return SystemList<Button>::shared().snapshot(); }
+
 void Button::onEnable() {
-    if (key.code >= 0 || gamepadButton.code >= 0) bound_.push_back(this);
+    if (key.code >= 0 || gamepadButton.code >= 0) SystemList<Button>::shared().add(this);
     refreshTint();
 }
 
 void Button::onDisable() {
-    std::erase(bound_, this);
+    SystemList<Button>::shared().remove(this);
     // Hidden while held: the hold ends here, so a "held" flag bound to it does not stick. Not
     // while the scene is torn down, when its targets are going too.
     for (const GameObject* o = &gameObject(); o; o = o->parent())

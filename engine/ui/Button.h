@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 #include "engine/ui/InputBinding.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/UiEvent.h"
@@ -50,12 +50,11 @@ class Button : public Behaviour, public PointerHandler {
     void onPointerUp(const PointerEvent& e) override { release(e.finger, e.over); }
 
     // Buttons with a key or gamepad binding, for the UI system.
-    static const std::vector<Button*>& withBindings() { return bound_; }
+    static std::vector<Button*> withBindings();
 
   private:
     void refreshTint();
     std::set<int> holders_;
-    static inline std::vector<Button*> bound_;
 };
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Describe.h"
 #include "engine/core/Screen.h"
+#include "engine/core/SystemList.h"
 
 namespace engine {
 
@@ -14,11 +16,11 @@ void Canvas::describe(Describe<Canvas>& d) {
 
 void Canvas::onEnable() {
     sequence_ = ++counter_;
-    enabled_.push_back(this);
+    SystemList<Canvas>::shared().add(this);
 }
 
 void Canvas::onDisable() {
-    std::erase(enabled_, this);
+    SystemList<Canvas>::shared().remove(this);
 }
 
 float Canvas::scale() const {
@@ -33,7 +35,7 @@ Vec2 Canvas::size() const {
 }
 
 std::vector<Canvas*> Canvas::drawOrder() {
-    std::vector<Canvas*> out = enabled_;
+    std::vector<Canvas*> out = SystemList<Canvas>::shared().snapshot();
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
         if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
         return a->sequence_ < b->sequence_;

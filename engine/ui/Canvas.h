@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -31,7 +31,6 @@ class Canvas : public Behaviour {
     static std::vector<Canvas*> drawOrder();
 
   private:
-    static inline std::vector<Canvas*> enabled_;
     static inline unsigned long counter_ = 0;
     unsigned long sequence_ = 0;
 };

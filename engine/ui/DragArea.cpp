@@ -1,5 +1,6 @@
 #include "engine/ui/DragArea.h"
 
+#include "engine/core/Describe.h"
 #include "engine/core/Time.h"
 
 namespace engine {

@@ -3,6 +3,7 @@
 // drags (begin, drag, end with the screen position). It also keeps the state of its current
 // drag for components that would rather poll.
 
+#include "engine/core/DescribeFwd.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/UiGraphic.h"
 

@@ -3,7 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Describe.h"
+
 namespace engine {
+
+template <>
+struct Codec<FillMethod> : PlainCopy<FillMethod> {
+    static constexpr const char* name = "fill method";
+    static bool load(FillMethod& v, const nlohmann::json& j, LoadContext& c);
+    static nlohmann::json save(const FillMethod& v);
+};
+
 namespace {
 
 constexpr const char* kFillNames[] = {"none", "horizontal", "vertical", "radial"};

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/core/DescribeFwd.h"
 #include "engine/ui/UiGraphic.h"
 
 namespace engine {
@@ -13,11 +14,7 @@ namespace engine {
 enum class FillMethod { None, Horizontal, Vertical, Radial };
 
 template <>
-struct Codec<FillMethod> : PlainCopy<FillMethod> {
-    static constexpr const char* name = "fill method";
-    static bool load(FillMethod& v, const nlohmann::json& j, LoadContext& c);
-    static nlohmann::json save(const FillMethod& v);
-};
+struct Codec<FillMethod>;  // content form: in the .cpp, the only place that reads it
 
 class Image : public UiGraphic {
   public:

@@ -1,6 +1,7 @@
 #include "engine/ui/InputBinding.h"
 
 #include "engine/input/InputAxes.h"
+#include "engine/ui/InputBindingCodec.h"
 
 namespace engine {
 

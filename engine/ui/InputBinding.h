@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 
 namespace engine {
 
@@ -19,17 +19,8 @@ struct GamepadBinding {
 };
 
 template <>
-struct Codec<KeyBinding> : PlainCopy<KeyBinding> {
-    static constexpr const char* name = "key name";
-    static bool load(KeyBinding& v, const nlohmann::json& j, LoadContext& c);
-    static nlohmann::json save(const KeyBinding& v) { return v.name; }
-};
-
+struct Codec<KeyBinding>;  // content form: InputBindingCodec.h
 template <>
-struct Codec<GamepadBinding> : PlainCopy<GamepadBinding> {
-    static constexpr const char* name = "gamepad button name";
-    static bool load(GamepadBinding& v, const nlohmann::json& j, LoadContext& c);
-    static nlohmann::json save(const GamepadBinding& v) { return v.name; }
-};
+struct Codec<GamepadBinding>;  // content form: InputBindingCodec.h
 
 }  // namespace engine

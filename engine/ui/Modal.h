@@ -3,14 +3,14 @@
 // (and whatever is drawn above it), and everything beneath is dimmed with `dimColor`.
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 
 namespace engine {
 
 class Modal : public Behaviour {
   public:
     Color dimColor{0, 0, 0, 0.5f};
-    static void describe(Describe<Modal>& d) { d.field("dimColor", &Modal::dimColor); }
+    static void describe(Describe<Modal>& d);
 };
 
 }  // namespace engine

@@ -2,9 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/core/Describe.h"
+#include "engine/ui/UiEventCodec.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {
+
+template <>
+struct Codec<SliderDirection> : PlainCopy<SliderDirection> {
+    static constexpr const char* name = "slider direction";
+    static bool load(SliderDirection& v, const nlohmann::json& j, LoadContext& c);
+    static nlohmann::json save(const SliderDirection& v);
+};
+
 namespace {
 constexpr const char* kDirNames[] = {"leftToRight", "rightToLeft", "bottomToTop", "topToBottom"};
 }

@@ -5,7 +5,7 @@
 // the handle follows it.
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/UiEvent.h"
 
@@ -16,11 +16,7 @@ class UiRect;
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
 template <>
-struct Codec<SliderDirection> : PlainCopy<SliderDirection> {
-    static constexpr const char* name = "slider direction";
-    static bool load(SliderDirection& v, const nlohmann::json& j, LoadContext& c);
-    static nlohmann::json save(const SliderDirection& v);
-};
+struct Codec<SliderDirection>;  // content form: in the .cpp, the only place that reads it
 
 class Slider : public Behaviour, public PointerHandler {
   public:

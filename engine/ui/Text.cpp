@@ -2,9 +2,18 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
+#include "engine/core/Describe.h"
 #include "engine/ui/Font.h"
 
 namespace engine {
+
+template <>
+struct Codec<TextAlign> : PlainCopy<TextAlign> {
+    static constexpr const char* name = "alignment";
+    static bool load(TextAlign& v, const nlohmann::json& j, LoadContext& c);
+    static nlohmann::json save(const TextAlign& v);
+};
 
 bool Codec<TextAlign>::load(TextAlign& v, const nlohmann::json& j, LoadContext& c) {
     if (j.is_string()) {
@@ -36,35 +45,46 @@ void Text::draw(UiDrawList& list, const UiScreenRect& r, float scale) {
     int px = static_cast<int>(std::lround(fontSize * scale));
     const Font::Face& face = f->face(px);
 
-    // Lines: explicit breaks, then greedy wrapping at spaces.
-    std::vector<std::vector<unsigned>> lines(1);
-    std::vector<float> widths(1, 0);
+    // Past the cap nothing more is laid out: no label needs it, and a hostile string must not
+    // cost a frame.
     std::vector<unsigned> cps = Font::decode(text);
-    size_t lastSpace = std::string::npos;
-    for (unsigned cp : cps) {
+    if (cps.size() > kMaxCodePoints) {
+        if (!toldTooLong_) log("ui: a text of " + std::to_string(cps.size()) + " characters is cut to " +
+                               std::to_string(kMaxCodePoints));
+        toldTooLong_ = true;
+        cps.resize(kMaxCodePoints);
+    }
+
+    // Lines: explicit breaks, then greedy wrapping at the last space, in one pass.
+    struct Line {
+        size_t begin, end;
+        float width;
+    };
+    std::vector<Line> lines;
+    size_t begin = 0, lastSpace = std::string::npos;
+    float width = 0, widthBeforeSpace = 0;
+    for (size_t i = 0; i < cps.size(); ++i) {
+        unsigned cp = cps[i];
         if (cp == '\n') {
-            lines.emplace_back();
-            widths.push_back(0);
+            lines.push_back({begin, i, width});
+            begin = i + 1;
+            width = 0;
             lastSpace = std::string::npos;
             continue;
         }
-        auto& line = lines.back();
-        line.push_back(cp);
-        widths.back() += face.glyph(cp).advance;
-        if (cp == ' ') lastSpace = line.size() - 1;
-        if (wrap && widths.back() > r.w && lastSpace != std::string::npos && lastSpace + 1 < line.size()) {
-            std::vector<unsigned> rest(line.begin() + static_cast<std::ptrdiff_t>(lastSpace) + 1, line.end());
-            line.resize(lastSpace);
-            float w = 0;
-            for (unsigned k : line) w += face.glyph(k).advance;
-            widths.back() = w;
-            float rw = 0;
-            for (unsigned k : rest) rw += face.glyph(k).advance;
-            lines.push_back(std::move(rest));
-            widths.push_back(rw);
+        if (cp == ' ') {
+            lastSpace = i;
+            widthBeforeSpace = width;
+        }
+        width += face.glyph(cp).advance;
+        if (wrap && width > r.w && lastSpace != std::string::npos && lastSpace < i) {
+            lines.push_back({begin, lastSpace, widthBeforeSpace});
+            width -= widthBeforeSpace + face.glyph(' ').advance;
+            begin = lastSpace + 1;
             lastSpace = std::string::npos;
         }
     }
+    lines.push_back({begin, cps.size(), width});
 
     float total = face.lineHeight * lines.size();
     float y = verticalAlign == TextAlign::Start ? r.y
@@ -87,11 +107,11 @@ void Text::draw(UiDrawList& list, const UiScreenRect& r, float scale) {
     };
     for (size_t i = 0; i < lines.size(); ++i) {
         float x = align == TextAlign::Start ? r.x
-                  : align == TextAlign::End ? r.x + r.w - widths[i]
-                                            : r.x + (r.w - widths[i]) * 0.5f;
+                  : align == TextAlign::End ? r.x + r.w - lines[i].width
+                                            : r.x + (r.w - lines[i].width) * 0.5f;
         float baseline = y + face.ascent + face.lineHeight * i;
-        for (unsigned cp : lines[i]) {
-            const Font::Glyph& g = face.glyph(cp);
+        for (size_t k = lines[i].begin; k < lines[i].end; ++k) {
+            const Font::Glyph& g = face.glyph(cps[k]);
             if (g.x1 > g.x0) {
                 if (ow > 0)
                     for (auto& d : kDirs) glyphQuad(outline, g, x + d[0] * ow, baseline + d[1] * ow, oc);

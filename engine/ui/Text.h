@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/DescribeFwd.h"
 #include "engine/ui/UiGraphic.h"
 
 namespace engine {
@@ -12,11 +13,7 @@ namespace engine {
 enum class TextAlign { Start, Center, End };  // left/top, centre/middle, right/bottom
 
 template <>
-struct Codec<TextAlign> : PlainCopy<TextAlign> {
-    static constexpr const char* name = "alignment";
-    static bool load(TextAlign& v, const nlohmann::json& j, LoadContext& c);
-    static nlohmann::json save(const TextAlign& v);
-};
+struct Codec<TextAlign>;  // content form: in the .cpp, the only place that reads it
 
 class Text : public UiGraphic {
   public:
@@ -35,6 +32,11 @@ class Text : public UiGraphic {
     void draw(UiDrawList& list, const UiScreenRect& r, float scale) override;
 
     void setText(std::string t) { text = std::move(t); }
+
+    static constexpr size_t kMaxCodePoints = 4096;
+
+  private:
+    bool toldTooLong_ = false;
 };
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 
 #include <set>
 
+#include "engine/core/Describe.h"
 #include "engine/core/Log.h"
+#include "engine/ui/UiEventCodec.h"
 
 namespace engine {
 namespace {
@@ -105,10 +107,14 @@ bool loadOne(UiBinding& b, const nlohmann::json& j, LoadContext& c) {
     if (arg && !arg->is_null() && !(argType == ValueType::Object)) {
         if (arg->is_boolean())
             b.arg = arg->get<bool>();
-        else if (arg->is_number_integer())
-            b.arg = arg->get<int>();
-        else if (arg->is_number())
-            b.arg = arg->get<float>();
+        else if (int i = 0; arg->is_number_integer() && contentNumber(*arg, i))
+            b.arg = i;
+        else if (float f = 0; arg->is_number() && contentNumber(*arg, f))
+            b.arg = f;
+        else if (arg->is_number()) {
+            c.pointer = base + "/arg";
+            return c.outOfRange("int or float", *arg);
+        }
         else if (arg->is_string())
             b.arg = arg->get<std::string>();
         else {

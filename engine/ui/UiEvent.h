@@ -13,11 +13,11 @@
 // reference like any other.
 // "passValue" hands the control's value (a slider's) to an operation taking a float.
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
+#include "engine/core/Object.h"
 #include "engine/core/Value.h"
 
 namespace engine {
@@ -43,11 +43,6 @@ class UiEvent {
 };
 
 template <>
-struct Codec<UiEvent> {
-    static constexpr const char* name = "ui event";
-    static bool load(UiEvent& v, const nlohmann::json& j, LoadContext& c);
-    static nlohmann::json save(const UiEvent& v);
-    static void copy(UiEvent& d, const UiEvent& s, const CloneMap& m);
-};
+struct Codec<UiEvent>;  // content form: UiEventCodec.h
 
 }  // namespace engine

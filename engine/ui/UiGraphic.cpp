@@ -1,5 +1,7 @@
 #include "engine/ui/UiGraphic.h"
 
+#include "engine/core/Describe.h"
+
 namespace engine {
 
 void UiGraphic::describe(Describe<UiGraphic>& d) {

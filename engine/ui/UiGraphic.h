@@ -3,7 +3,7 @@
 // `raycastTarget` set catches fingers: the topmost one under a finger decides who gets it.
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {

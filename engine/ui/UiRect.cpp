@@ -1,5 +1,6 @@
 #include "engine/ui/UiRect.h"
 
+#include "engine/core/Describe.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"

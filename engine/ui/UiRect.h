@@ -11,7 +11,7 @@
 // turns the picture of it and its children about the pivot (hit tests keep the upright rectangle).
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
+#include "engine/core/Describe.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneBuilder.h"
+#include "engine/core/Find.h"
 #include "engine/core/Screen.h"
 #include "engine/core/ScriptPlayer.h"
 #include "engine/core/Time.h"

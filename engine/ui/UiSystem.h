@@ -23,7 +23,7 @@ class UiSystem : public System {
     void beginFrame() override;
     void render() override;
     void sceneChanged() override { fingers_.clear(); }
-    int order() const override { return -40; }  // after input; draws before the renderer flushes
+    FrameOrder order() const override { return FrameOrder::Ui; }
 
     // The topmost finger-catching element under a screen point that a finger could reach now.
     GameObject* hitTest(Vec2 screen);

@@ -7,6 +7,8 @@
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/Find.h"
 
 void Spawner::start() {
     if (auto* r = gameObject().getComponent<engine::MeshRenderer>()) r->setEnabled(false);

@@ -3,7 +3,7 @@
 #include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "engine/core/SceneBuilder.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 

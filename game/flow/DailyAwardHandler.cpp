@@ -1,5 +1,7 @@
 #include "game/flow/DailyAwardHandler.h"
 
+#include "engine/core/Describe.h"
+#include "engine/store/Store.h"
 #include "game/flow/SoundManager.h"
 #include "game/state/Coins.h"
 

@@ -3,7 +3,7 @@
 // calls the stamp and scroll sounds.
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 
 class DailyAwardHandler : public engine::Behaviour {
 public:

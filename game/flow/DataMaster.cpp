@@ -1,5 +1,6 @@
 #include "game/flow/DataMaster.h"
 
+#include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
 #include "game/state/GameConstants.h"

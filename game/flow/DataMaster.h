@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 #include "engine/core/Event.h"
 
 class DataMaster : public engine::Behaviour {

@@ -1,5 +1,6 @@
 #include "game/flow/GameManager.h"
 
+#include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"

@@ -1,5 +1,6 @@
 #include "game/flow/GameSplash.h"
 
+#include "engine/core/Describe.h"
 #include "engine/core/SceneManager.h"
 #include "game/flow/SplashSkip.h"
 

@@ -1,5 +1,6 @@
 #include "game/flow/InitScriptForInitScene.h"
 
+#include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/services/AdService.h"

@@ -1,5 +1,6 @@
 #include "game/flow/LoadingHandler.h"
 
+#include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 
 void LoadingHandler::describe(engine::Describe<LoadingHandler>& d) {

@@ -2,7 +2,7 @@
 // The loading overlay: fades its full-screen image out, a step every 0.05 s of game time.
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 #include "engine/ui/Image.h"
 
 class LoadingHandler : public engine::Behaviour {

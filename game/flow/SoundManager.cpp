@@ -1,5 +1,6 @@
 #include "game/flow/SoundManager.h"
 
+#include "engine/core/Describe.h"
 #include "engine/core/Time.h"
 #include "engine/store/Store.h"
 #include "game/state/MyPlayerPrefs.h"

@@ -1,5 +1,6 @@
 #include "game/flow/SplashVideo.h"
 
+#include "engine/core/Describe.h"
 #include "engine/core/SceneManager.h"
 #include "game/flow/SplashSkip.h"
 #include "engine/services/AdService.h"

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/core/Instantiate.h"
 
 void CarShooting::describe(engine::Describe<CarShooting>& d) {
     d.field("Bullet", &CarShooting::Bullet)

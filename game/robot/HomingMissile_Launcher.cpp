@@ -9,6 +9,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "game/robot/LauncherMechanics_Handler.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/Find.h"
 
 void HomingMissile_Launcher::describe(engine::Describe<HomingMissile_Launcher>& d) {
     d.field("target", &HomingMissile_Launcher::target)

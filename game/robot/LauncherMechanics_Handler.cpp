@@ -7,6 +7,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/flow/SoundManager.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/Instantiate.h"
 
 void LauncherMechanics_Handler::describe(engine::Describe<LauncherMechanics_Handler>& d) {
     d.field("rocketSpawn_Point", &LauncherMechanics_Handler::rocketSpawn_Point)

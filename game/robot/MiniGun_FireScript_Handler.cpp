@@ -1,6 +1,7 @@
 #include "game/robot/MiniGun_FireScript_Handler.h"
 
 #include "engine/core/Describe.h"
+#include "engine/physics/LayerMaskCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/physics/Collider.h"
@@ -9,6 +10,8 @@
 #include "engine/render/ParticleEmitter.h"
 #include "game/flow/SoundManager.h"
 #include "kits/camerashake/CameraShake.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/Instantiate.h"
 
 void MiniGun_FireScript_Handler::describe(engine::Describe<MiniGun_FireScript_Handler>& d) {
     d.field("startPosition", &MiniGun_FireScript_Handler::startPosition)

@@ -5,6 +5,7 @@
 #include "engine/core/SceneBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/flow/SoundManager.h"
+#include "engine/core/Destroy.h"
 
 void RocketDamage_AreaHandler::describe(engine::Describe<RocketDamage_AreaHandler>& d) {
     d.field("isEnemy", &RocketDamage_AreaHandler::isEnemy);

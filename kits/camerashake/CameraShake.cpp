@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/Time.h"
+#include "engine/core/Find.h"
 
 namespace kits {
 

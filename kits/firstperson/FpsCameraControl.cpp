@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Describe.h"
+#include "engine/physics/LayerMaskCodec.h"
 #include "engine/core/Smoothing.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Describe.h"
+#include "engine/physics/LayerMaskCodec.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CapsuleCollider.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneBuilder.h"
+#include "engine/core/Destroy.h"
 
 namespace kits {
 

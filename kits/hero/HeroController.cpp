@@ -10,6 +10,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/LayerMaskCodec.h"
 #include "kits/hero/CapsuleMotion.h"
 
 namespace kits {

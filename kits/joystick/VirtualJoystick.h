@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Describe.h"
+#include "engine/core/DescribeFwd.h"
 #include "engine/ui/PointerHandler.h"
 
 namespace engine {

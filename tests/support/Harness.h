@@ -6,8 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Destroy.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/Prefabs.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/SceneManager.h"
 

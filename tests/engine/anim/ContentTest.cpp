@@ -7,6 +7,7 @@
 #include "engine/anim/AssetFiles.h"
 #include "engine/anim/Md2Loader.h"
 #include "engine/anim/SkinnedModel.h"
+#include "engine/core/Describe.h"
 #include "engine/core/Paths.h"
 #include "tests/engine/anim/AnimFixtures.h"
 #include "tests/engine/anim/MechJoints.h"

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/anim/AssetFiles.h"
 #include "engine/anim/IqmLoader.h"
 #include "engine/anim/Md2Loader.h"
 #include "tests/engine/anim/AnimFixtures.h"
@@ -225,6 +226,36 @@ TEST(Md2Loader, RangeLists) {
         EXPECT_FALSE(engine::Md2Loader::parseRanges(std::string("ok 0 1 10\n") + bad, out, error)) << bad;
         EXPECT_NE(error.find("line 2"), std::string::npos) << error;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModelFiles, PathsThatAreNotFilesGiveAClearError) {
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a path longer than the system allows", "/tmp/" + std::string(5000, 'm') + ".iqm", "cannot read"},
+        {"a folder", "/tmp", "is a folder"},
+        {"a device that never ends", "/dev/zero", "not a regular file"},
+    };
+    using Loader = std::function<bool(const std::string&, std::string&)>;
+    const std::pair<const char*, Loader> loaders[] = {
+        {"iqm", [](const std::string& p, std::string& e) { return engine::IqmLoader::loadFile(p, e) != nullptr; }},
+        {"md2", [](const std::string& p, std::string& e) { return engine::Md2Loader::loadFile(p, e) != nullptr; }},
+    };
+    for (const auto& c : cases)
+        for (const auto& [name, load] : loaders) {
+            SCOPED_TRACE(std::string(name) + ": " + c.what);
+            std::string error;
+            EXPECT_FALSE(load(c.path, error));
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+            EXPECT_FALSE(engine::AssetFiles::exists(c.path));
+        }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -97,6 +98,18 @@ TEST_F(Scenes, PrefabInstancesGetTheirOwnIdsAndOverrides) {
     EXPECT_EQ(pa->peer.get(), pa);
 }
 
+TEST_F(Scenes, APrefabFileIsReadOncePerRun) {
+    ASSERT_EQ(h.load("Level"), "");
+    // Spoiling the file on disk changes nothing for placements and spawning until the cache is
+    // cleared; then the spoiled file is read and reported.
+    content.write("prefabs/Crate.prefab.json", "{ not json");
+    ASSERT_EQ(h.load("Level"), "");
+    EXPECT_NE(h.find("/Crate B"), nullptr);
+    EXPECT_NE(engine::Prefabs::get("Crate"), nullptr);
+    engine::Prefabs::clear();
+    EXPECT_NE(h.load("Level").find("Crate.prefab.json: line 1"), std::string::npos);
+}
+
 TEST_F(Scenes, ReloadDestroysEveryObjectAndKeepsStaticState) {
     ASSERT_EQ(h.load("Level"), "");
     h.step();
@@ -139,9 +152,10 @@ TEST_F(Scenes, LoadAsyncReportsProgressAndSwapsAtAFrameEnd) {
 
 struct BadFile {
     const char* what;
-    const char* text;
+    std::string text;
     const char* path;     // expected place in the error
     const char* message;  // expected words in the error
+    const char* file = "Bad.scene.json";
 };
 
 TEST_F(Scenes, MalformedFilesGiveOneClearErrorAndTheSceneStays) {
@@ -167,8 +181,27 @@ TEST_F(Scenes, MalformedFilesGiveOneClearErrorAndTheSceneStays) {
         {"unknown scene key", R"({"generated": "by a tool", "objects": [], "colour": 1})", "/colour", "unknown key"},
         {"generator marker that is not text", R"({"generated": true, "objects": []})", "/generated", "expected text"},
         {"layer out of range", R"({"objects": [{"layer": 40}]})", "/objects/0/layer", "0 to 31"},
-        {"missing prefab", R"({"objects": [{"prefab": "Ghost"}]})", "Ghost.prefab.json", "cannot read"},
+        {"missing prefab", R"({"objects": [{"prefab": "Ghost"}]})", "Ghost.prefab.json", "cannot read",
+         "Ghost.prefab.json"},
+        {"number beyond a double", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": 1e999}]}]})",
+         "/objects/0/components/0/speed", "beyond the range of a double"},
+        {"number beyond a double in a list", R"({"objects": [{"position": [0, 0, -2e400]}]})",
+         "/objects/0/position/2", "beyond the range of a double"},
+        {"number beyond a float", R"({"objects": [{"components": [{"type": "Probe", "speed": 1e39}]}]})",
+         "/objects/0/components/0/speed", "out of range for float"},
+        {"integer that would wrap to a valid layer", R"({"objects": [{"layer": 4294967296}]})", "/objects/0/layer",
+         "out of range for int"},
+        {"duplicate key", R"({"objects": [{"name": "A", "layer": 1, "name": "B"}]})", "/objects/0/name",
+         "\"name\" appears twice"},
+        {"nesting past any sane depth", "{\"objects\": " + std::string(300, '[') + std::string(300, ']') + "}",
+         "/objects/0/0", "nested deeper"},
+        {"unknown top-level key in a prefab", R"({"objects": [{"prefab": "Odd"}]})", "/colour", "unknown key",
+         "Odd.prefab.json"},
+        {"prefab path naming a folder", R"({"objects": [{"prefab": "Folder"}]})", "Folder.prefab.json",
+         "is a folder", "Folder.prefab.json"},
     };
+    content.write("prefabs/Odd.prefab.json", R"({"object": {"name": "O"}, "colour": 1})");
+    std::filesystem::create_directories(content.dir() + "/prefabs/Folder.prefab.json");
     ASSERT_EQ(h.load("Level"), "");
     engine::Ref<GameObject> world(h.find("/World"));
     for (auto& c : cases) {
@@ -182,9 +215,7 @@ TEST_F(Scenes, MalformedFilesGiveOneClearErrorAndTheSceneStays) {
         std::string text = err->text();
         EXPECT_NE(text.find(c.path), std::string::npos) << text;
         EXPECT_NE(text.find(c.message), std::string::npos) << text;
-        if (std::string(c.what) != "missing prefab") {
-            EXPECT_NE(text.find("Bad.scene.json"), std::string::npos) << text;
-        }
+        EXPECT_NE(text.find(c.file), std::string::npos) << text;
         EXPECT_TRUE(engine::Log::contains(text)) << "the error is logged";
         EXPECT_EQ(engine::SceneManager::activeSceneName(), "Level");
         EXPECT_TRUE(world) << "the running scene stays";

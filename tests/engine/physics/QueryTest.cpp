@@ -1,5 +1,7 @@
+#include "engine/core/Describe.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/LayerMaskCodec.h"
 #include "engine/physics/MeshCollider.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 

@@ -1,3 +1,4 @@
+#include "engine/core/Describe.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "tests/engine/physics/PhysicsFixture.h"

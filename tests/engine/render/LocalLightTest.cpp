@@ -8,6 +8,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "tests/engine/render/RenderFixture.h"
+#include "engine/core/Find.h"
 
 using engine::GameObject;
 using engine::Light;

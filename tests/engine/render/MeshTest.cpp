@@ -85,6 +85,8 @@ TEST(MeshTest, FaultyModelsSayWhere) {
         {R"({ "parts": [ { "mesh": "Box", "slot": -1 } ] })", "/parts/0/slot"},
         {R"({ "parts": [ { "mesh": "Box", "uv": [3, 0] } ] })", "/parts/0/uv"},
         {R"({ "parts": [ { "mesh": "Box", "uv": 3 } ] })", "/parts/0/uv"},
+        {R"({ "parts": [ { "mesh": "Box", "mesh": "Bx" } ] })", "/parts/0/mesh: the key \"mesh\" appears twice"},
+        {R"({ "parts": [ { "mesh": "Box", "scale": [1, 1e999, 1] } ] })", "/parts/0/scale/1: a number beyond"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

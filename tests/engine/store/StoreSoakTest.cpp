@@ -17,6 +17,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
+#include "engine/core/Find.h"
 
 namespace fs = std::filesystem;
 using engine::Store;

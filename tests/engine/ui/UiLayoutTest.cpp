@@ -1,4 +1,5 @@
 #include <cmath>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
@@ -166,6 +167,47 @@ TEST_F(UiFixture, TextIsDrawnFromAFontAtlasWithinItsRectangle) {
     EXPECT_LT(b.y1, 410);
     // Seven glyphs less the space, each drawn once for the text and eight times for the outline.
     EXPECT_EQ(list.vertices().size(), 6u * 6u * 9u);
+}
+
+TEST_F(UiFixture, TextWrapsAtTheLastSpaceAndIsCutAtItsCap) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int width;
+        bool wrap;
+        size_t lines, glyphs;
+    };
+    const size_t cap = engine::Text::kMaxCodePoints;
+    const Case cases[] = {
+        {"fits on one line", "xx xx", 1000, true, 1, 4},
+        {"each word on its own line", "xxx xxx xxx", 10, true, 3, 9},
+        {"a word longer than the width stays whole", "xxxxxxxxxxxx", 10, true, 1, 12},
+        {"explicit breaks without wrapping", "x\nxx\n\nx", 10, false, 3, 4},
+        {"no wrapping keeps one long line", "xxx xxx xxx", 10, false, 1, 9},
+        {"64 KB of text is cut to the cap", std::string(65536, 'x'), 1000, false, 1, cap},
+        {"64 KB of short words is cut to the cap", [] {
+             std::string t;
+             while (t.size() < 65536) t += "xx ";
+             return t;
+         }(), 10, true, (cap + 2) / 3, cap - cap / 3},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json scene = {{"objects", {{{"name", "HUD"}, {"components", {{{"type", "Canvas"}}}},
+                                              {"children", {{{"name", "L"},
+                                                             {"components", {{{"type", "UiRect"}, {"size", {c.width, 100}}},
+                                                                             {{"type", "Text"}, {"text", c.text}, {"wrap", c.wrap}, {"fontSize", 20}}}}}}}}}}};
+        ASSERT_EQ(loadScene(scene.dump()), "");
+        engine::Log::clear();
+        h.step();
+        const auto& v = ui->drawList().vertices();
+        ASSERT_FALSE(v.empty()) << "no font found";
+        EXPECT_EQ(v.size(), c.glyphs * 6);
+        std::set<float> rows;
+        for (size_t i = 0; i < v.size(); i += 6) rows.insert(v[i].y);
+        EXPECT_EQ(rows.size(), c.lines);
+        EXPECT_EQ(engine::Log::contains("is cut to"), c.text.size() > cap);
+    }
 }
 
 TEST_F(UiFixture, ToastShowsForAboutTwoSecondsThenTheNextOne) {

@@ -1,3 +1,4 @@
+#include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScriptPlayer.h"
 #include "engine/ui/Button.h"

@@ -20,6 +20,7 @@
 #include "game/state/GameConstants.h"
 #include "kits/waypoint/WaypointTypes.h"
 #include "tests/support/Harness.h"
+#include "engine/core/Find.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "kits/waypoint/WaypointFollower.h"
 #include "kits/waypoint/WaypointPath.h"
 #include "tests/support/Harness.h"
+#include "engine/core/Find.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/SceneBuilder.h"
+#include "engine/core/Destroy.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Image.h"
 #include "game/firstperson/ChangeCrossHair.h"

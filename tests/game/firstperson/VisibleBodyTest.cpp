@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/Animation.h"
-#include "engine/core/SceneBuilder.h"
+#include "engine/core/Destroy.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/firstperson/ShellRemover_Handler.h"
 #include "game/firstperson/VisibleBody.h"

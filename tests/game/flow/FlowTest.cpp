@@ -8,6 +8,7 @@
 #include "game/flow/DataMaster.h"
 #include "game/flow/GameManager.h"
 #include "game/state/GameConstants.h"
+#include "game/state/GameState.h"
 #include "game/state/PackedDate.h"
 #include "tests/support/Harness.h"
 
@@ -29,9 +30,7 @@ protected:
         auto ads = std::make_unique<engine::RecordingAdService>();
         adsSeen = ads.get();
         engine::AdService::install(std::move(ads));
-        GameConstants::TakeToSs = GameConstants::PlayLevel = GameConstants::takeToMm = false;
-        GameConstants::gameJustStarted = false;
-        GameConstants::updateTimeSpan = false;
+        resetGameState();
         woken.clear();
     }
     void TearDown() override { engine::Store::closeGlobal(); }

@@ -2,6 +2,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "game/missions/FinalSpotHandler.h"
 #include "tests/game/flow/LevelFixture.h"
+#include "engine/core/Find.h"
 
 namespace {
 

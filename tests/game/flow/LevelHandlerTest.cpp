@@ -3,6 +3,8 @@
 #include "engine/core/Event.h"
 #include "game/flow/LevelModel.h"
 #include "tests/game/flow/LevelFixture.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/Find.h"
 
 namespace {
 

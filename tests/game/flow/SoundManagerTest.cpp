@@ -10,6 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioDevice.h"
+#include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/Time.h"

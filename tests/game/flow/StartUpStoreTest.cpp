@@ -27,6 +27,7 @@
 #include "game/flow/StoreNotice.h"
 #include "game/state/GameConstants.h"
 #include "tests/support/Harness.h"
+#include "engine/core/Find.h"
 
 namespace fs = std::filesystem;
 

@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "tests/game/robot/RobotFixture.h"
+#include "engine/core/Destroy.h"
 
 using Base = HeroCtrl::BaseState;
 using engine::Vec3;

@@ -15,6 +15,8 @@
 #include "game/state/GameConstants.h"
 #include "tests/support/GameTestTypes.h"
 #include "tests/support/Harness.h"
+#include "engine/core/Prefabs.h"
+#include "engine/core/Instantiate.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "game/robot/LauncherMechanics_Handler.h"
 #include "game/robot/MiniGun_FireScript_Handler.h"
 #include "tests/game/robot/RobotFixture.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/Find.h"
 
 using engine::GameObject;
 using engine::Vec3;

@@ -6,6 +6,7 @@
 #include "engine/store/Store.h"
 #include "game/state/AnalyticsStrings.h"
 #include "game/state/GameConstants.h"
+#include "game/state/GameState.h"
 #include "game/state/MyPlayerPrefs.h"
 
 namespace {
@@ -25,6 +26,22 @@ TEST(GameConstants, StartsWithTheValuesOfApplicationStart) {
                  GameConstants::gameJustStarted || GameConstants::levelComplete ||
                  GameConstants::levelFailed || GameConstants::isFps || GameConstants::isFlying ||
                  GameConstants::updateTimeSpan);
+    EXPECT_EQ(GameConstants::difference, TimeSpan());
+}
+
+TEST(GameConstants, ResetGameStateUndoesWhatAPlayedLevelLeftBehind) {
+    GameConstants::currentLevel = 7;
+    GameConstants::isJoystick = false;
+    GameConstants::PlayLevel = GameConstants::levelFailed = GameConstants::isFps = true;
+    GameConstants::reasonOfFailure = 1;
+    GameConstants::hitPointsLeft = 40;
+    GameConstants::difference = TimeSpan(90061);
+    resetGameState();
+    EXPECT_EQ(GameConstants::currentLevel, 0);
+    EXPECT_TRUE(GameConstants::isJoystick);
+    EXPECT_FALSE(GameConstants::PlayLevel || GameConstants::levelFailed || GameConstants::isFps);
+    EXPECT_EQ(GameConstants::reasonOfFailure, 0);
+    EXPECT_EQ(GameConstants::hitPointsLeft, 0.0f);
     EXPECT_EQ(GameConstants::difference, TimeSpan());
 }
 

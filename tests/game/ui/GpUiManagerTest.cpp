@@ -2,6 +2,7 @@
 #include "engine/ui/Button.h"
 #include "game/ui/PauseHandler.h"
 #include "tests/game/flow/LevelFixture.h"
+#include "engine/core/Find.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/SceneBuilder.h"
+#include "engine/core/Destroy.h"
 #include "engine/render/Camera.h"
 #include "kits/firstperson/FirstPersonTypes.h"
 #include "kits/firstperson/IronSights.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/SceneBuilder.h"
+#include "engine/core/Destroy.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "kits/firstperson/FirstPersonTypes.h"
 #include "kits/firstperson/FpsCameraControl.h"

@@ -8,6 +8,8 @@
 #include "kits/hero/HeroController.h"
 #include "kits/hero/HeroTypes.h"
 #include "tests/engine/physics/PhysicsFixture.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/Find.h"
 
 using engine::Vec3;
 using kits::HeroController;

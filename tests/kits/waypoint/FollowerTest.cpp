@@ -9,6 +9,7 @@
 #include "kits/waypoint/WaypointPath.h"
 #include "kits/waypoint/WaypointTypes.h"
 #include "tests/support/Harness.h"
+#include "engine/core/Find.h"
 
 using engine::Vec3;
 using kits::WaypointFollower;
