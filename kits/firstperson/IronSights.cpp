@@ -16,7 +16,8 @@ void IronSights::describe(engine::Describe<IronSights>& d) {
         .field("reloading", &IronSights::reloading)
         .field("defaultFov", &IronSights::defaultFov)
         .field("zoomFov", &IronSights::zoomFov)
-        .field("zoomSpeed", &IronSights::zoomSpeed);
+        .field("zoomSpeed", &IronSights::zoomSpeed)
+        .field("currentFov", &IronSights::currentFov);
 }
 
 void IronSights::awake() {

@@ -130,10 +130,15 @@ write("GamePlay", [
     {"name": "gpManager", "active": False, "components": [{
         "type": "GamePlayManager", "skipButton": "/gpUiManager/SkipButton", "myPlayer": "/character",
         "myPlayerCam": "/mainCam", "gpUiManager": "/gpUiManager", "levelHandler": "/levelHandler",
-        "robotDeathScene": "/RobotDeathScene"}]},
+        "robotDeathScene": "/RobotDeathScene", "playerObj": "/FPSPlayer"}]},
     {"name": "RobotDeathScene", "active": False, "children": [
         {"name": "Wreck", "position": [0, 0.4, 0], "scale": [1.6, 0.8, 1.2], "components": [
             {"type": "MeshRenderer", "mesh": "Box", "materials": ["Mech1Lower"]}]}]},
+    # The person the robot hands over to on the levels with an engine-switch spot; it moves with
+    # the HUD's stick and looks with its own look pad.
+    {"prefab": "FirstPersonPlayer", "name": "FPSPlayer", "active": False,
+     "components": [{"type": "InputControl", "joystickValue": "/gpUiManager/MoveStick"}]},
+    {"name": "NPC Manager", "components": [{"type": "NpcRegistry"}]},
     {"prefab": "PlayerRobot", "name": "character", "tag": "Player", "layer": 11, "active": False,
      "rotation": [0, 160, 0],
      "components": [{"type": "CapsuleCollider", "radius": 0.8, "height": 3.6, "center": [0, 1.8, 0]}]},

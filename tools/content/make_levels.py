@@ -69,7 +69,7 @@ LEVELS = [
      "The arena is full of enemy robots. Survive the endless waves."),
 ]
 
-GLOW = {"final": "SpotGlowGold", "pick": "SpotGlowGreen"}
+GLOW = {"final": "SpotGlowGold", "pick": "SpotGlowGreen", "switch": "SpotGlowBlue"}
 
 
 def landmarks(path):
@@ -125,6 +125,12 @@ def record(n, entry, marks, roads):
         children.append(spot("PickUpSpot", f"l{n}pickspot", "PickUpHandler", ppos, GLOW["pick"], True,
                              {"finalSpot": f"#l{n}final"}))
         children.append(spot("FinalSpot", f"l{n}final", "FinalSpotHandler", fpos, GLOW["final"], False))
+    if kind == "D":
+        # A dual level offers first person: the robot can step out at the engine-switch spot a
+        # short way down the road from its start.
+        ahead = [0, 0, 12] if start_yaw == 0 else [12, 0, 0]
+        at = [start[i] + ahead[i] for i in range(3)]
+        children.append(spot("SwitchSpot", f"l{n}switch", "SwitchEnginesHandler", at, GLOW["switch"], True))
     return {"name": f"Level{n}", "active": False, "components": [model], "children": children,
             "_mission": mission, "_handler": handler}
 
