@@ -50,7 +50,9 @@ float wrapAngle(float degrees) {
     return a;
 }
 
-float deltaAngle(float from, float to) { return wrapAngle(to - from); }
+float deltaAngle(float from, float to) {
+    return wrapAngle(to - from);
+}
 
 float moveTowardsAngle(float current, float target, float maxDelta) {
     float d = deltaAngle(current, target);
@@ -58,7 +60,9 @@ float moveTowardsAngle(float current, float target, float maxDelta) {
     return current + (d > 0 ? maxDelta : -maxDelta);
 }
 
-float lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * clamp01(t); }
+float lerpAngle(float a, float b, float t) {
+    return a + deltaAngle(a, b) * clamp01(t);
+}
 
 float signedAngle(Vec3 from, Vec3 to, Vec3 axis) {
     Vec3 f = from.normalized(), t = to.normalized();

@@ -16,7 +16,9 @@ void ChangeCrossHair::describe(engine::Describe<ChangeCrossHair>& d) {
         .field("isEnemyDetected", &ChangeCrossHair::isEnemyDetected);
 }
 
-void ChangeCrossHair::start() { myCamera = getComponent<engine::Camera>(); }
+void ChangeCrossHair::start() {
+    myCamera = getComponent<engine::Camera>();
+}
 
 void ChangeCrossHair::fixedUpdate() {
     auto* cam = myCamera.get();
@@ -24,7 +26,9 @@ void ChangeCrossHair::fixedUpdate() {
     engine::Vec3 origin =
         cam->screenToWorldPoint({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f, 0});
     auto hits = engine::Physics::raycastAll(origin, cam->transform().forward(), DetectorLength);
-    if (hits.empty()) isEnemyDetected = false;
+    // A view of nothing but looked-through things (open ground, the own body) rests on no enemy:
+    // keeping the last answer would leave the enemy reticle up after turning away.
+    isEnemyDetected = false;
     for (const auto& hit : hits) {  // sorted, nearest first
         if (!hit.collider) continue;
         int layer = hit.collider->gameObject().layer();
@@ -32,7 +36,8 @@ void ChangeCrossHair::fixedUpdate() {
             isEnemyDetected = true;
             break;
         }
-        if (std::find(std::begin(kBlockingLayers), std::end(kBlockingLayers), layer) != std::end(kBlockingLayers)) {
+        if (std::find(std::begin(kBlockingLayers), std::end(kBlockingLayers), layer) !=
+            std::end(kBlockingLayers)) {
             isEnemyDetected = false;
             break;
         }

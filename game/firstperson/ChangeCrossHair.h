@@ -1,7 +1,8 @@
 #pragma once
 // Tells the player whether the crosshair rests on an enemy: each physics step a ray from the
 // screen centre along the camera's view walks its hits nearest first, looking through anything
-// that is neither an enemy body (layer 13) nor a solid blocker (layers 10, 19, 26).
+// that is neither an enemy body (layer 13) nor a solid blocker (layers 10, 19, 26); a ray that
+// meets neither rests on no enemy.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/DescribeFwd.h"

@@ -6,15 +6,15 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Describe.h"
-#include "engine/physics/LayerMaskCodec.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Destroy.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayerMaskCodec.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Store.h"
@@ -41,7 +41,9 @@ constexpr int kPlayerLayer = 11, kEnemyLayer = 13;
 constexpr double kRunLookPause = 0.4;  // after a sprint the reticle stays plain this long
 constexpr float kCommandReach = 500;
 
-SoundManager* sounds() { return SoundManager::instance; }
+SoundManager* sounds() {
+    return SoundManager::instance;
+}
 }  // namespace
 
 void FPSPlayer::describe(engine::Describe<FPSPlayer>& d) {
@@ -173,7 +175,9 @@ void FPSPlayer::findParts() {
     npcs_ = kits::NpcRegistry::find();
 }
 
-void FPSPlayer::raiseHealth() { UpdateHealthPoints.raise(hitPoints / maximumHitPoints); }
+void FPSPlayer::raiseHealth() {
+    UpdateHealthPoints.raise(hitPoints / maximumHitPoints);
+}
 
 void FPSPlayer::offerHealthPack() {
     if (hitPoints > 1 && hitPoints < maximumHitPoints / 2 &&
@@ -189,16 +193,18 @@ void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMe
     double now = engine::Time::time();
     bool blocked = false;
     const WeaponView& w = weapon;
-    if (attacker && w.zoomIsBlock && w.blockDefenseAmt > 0 && zoomed && (isMeleeAttack || !w.onlyBlockMelee) &&
-        now - w.shootStartTime > w.fireRate) {
+    if (attacker && w.zoomIsBlock && w.blockDefenseAmt > 0 && zoomed &&
+        (isMeleeAttack || !w.onlyBlockMelee) && now - w.shootStartTime > w.fireRate) {
         engine::Vec3 to = (attacker->position() - transform().position()).normalized();
         blockAngle = engine::dot(to, transform().forward());
         if (blockAngle > w.blockCoverage) {
             if (auto* fx = otherfx.get(); fx && !w.blockSound.empty())
-                fx->playOneShot(engine::AudioSystem::get().clip(w.blockSound), sounds() ? sounds()->soundValue : 1);
+                fx->playOneShot(engine::AudioSystem::get().clip(w.blockSound),
+                                sounds() ? sounds()->soundValue : 1);
             if (auto* sparks = blockParticles.get(); sparks && camera_) {
                 auto& cam = camera_->transform();
-                float extra = cameraControl_ ? cameraControl_->zoomDistance + cameraControl_->currentDistance() : 0;
+                float extra =
+                    cameraControl_ ? cameraControl_->zoomDistance + cameraControl_->currentDistance() : 0;
                 sparks->transform().setPosition(cam.position() + cam.forward() * (blockParticlesPos + extra));
                 sparks->setActive(true);
             }
@@ -213,8 +219,10 @@ void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMe
     if (auto* t = healthText.get()) t->text = std::to_string(static_cast<int>(std::lround(hitPoints)));
     painFeedback(damage, blocked);
     if (w.zoomIsBlock) {
-        if (w.hitCancelsBlock) zoomed = false;
-        else blockState = false;
+        if (w.hitCancelsBlock)
+            zoomed = false;
+        else
+            blockState = false;
     }
     offerHealthPack();
     if (dead() && !deathSent_) {
@@ -287,7 +295,9 @@ void FPSPlayer::UpdateThirst(float amount) {
     thirstPoints = std::clamp(thirstPoints + amount, 0.0f, maxThirstPoints);
 }
 
-void FPSPlayer::UpdateHitTime() { hitTime = engine::Time::time(); }
+void FPSPlayer::UpdateHitTime() {
+    hitTime = engine::Time::time();
+}
 
 void FPSPlayer::showReticle(const std::string& sprite, engine::Color colour) {
     reticleSprite_ = sprite;
@@ -310,11 +320,15 @@ void FPSPlayer::OffCrossHair() {
 }
 
 void FPSPlayer::UpdateReticle(bool aiming) {
-    if (aiming) showReticle(enemyReticle_ ? enemyAimingReticle : aimingReticle, reticleColor);
-    else showReticle(reticleSprite_.empty() ? pickupReticle : reticleSprite_, pickupReticleColor);
+    if (aiming)
+        showReticle(enemyReticle_ ? enemyAimingReticle : aimingReticle, reticleColor);
+    else
+        showReticle(reticleSprite_.empty() ? pickupReticle : reticleSprite_, pickupReticleColor);
 }
 
-float FPSPlayer::reticleAlpha() const { return crosshairVisible_ ? reticleAlpha_ * crosshairAlpha_ : 0; }
+float FPSPlayer::reticleAlpha() const {
+    return crosshairVisible_ ? reticleAlpha_ * crosshairAlpha_ : 0;
+}
 
 void FPSPlayer::ActivateBulletTime(float duration) {
     if (bulletTimeActive) return;
@@ -334,8 +348,10 @@ engine::Routine FPSPlayer::bulletTimeFor(float duration) {
 void FPSPlayer::Die() {
     bulletTimeActive = false;
     if (auto* s = sounds()) {
-        if (walker_ && walker_->drowning) s->PlayDieDrown();
-        else s->PlayDie();
+        if (walker_ && walker_->drowning)
+            s->PlayDieDrown();
+        else
+            s->PlayDie();
     }
     if (auto* w = walker_.get()) {
         w->inputX = w->inputY = 0;
@@ -494,12 +510,18 @@ void FPSPlayer::crosshairState() {
     crosshairVisible_ = show;
 
     bool pivotDz = pivot_ && pivot_->deadzoneZooming;
-    if (!crosshairEnabled || !weapon.showAimingCrosshair) reticleAlpha_ = 0;
-    else if (!pivotDz) reticleAlpha_ = dzAiming ? 0.5f : 0.25f;
-    else if (third) reticleAlpha_ = 0.25f;
-    else if (zoomed) reticleAlpha_ = 0.5f;
-    else if (pivot_ && pivot_->swayLeading) reticleAlpha_ = 0.25f;
-    else reticleAlpha_ = 0;
+    if (!crosshairEnabled || !weapon.showAimingCrosshair)
+        reticleAlpha_ = 0;
+    else if (!pivotDz)
+        reticleAlpha_ = dzAiming ? 0.5f : 0.25f;
+    else if (third)
+        reticleAlpha_ = 0.25f;
+    else if (zoomed)
+        reticleAlpha_ = 0.5f;
+    else if (pivot_ && pivot_->swayLeading)
+        reticleAlpha_ = 0.25f;
+    else
+        reticleAlpha_ = 0;
     showReticle(reticleSprite_, reticleColour_);
 }
 

@@ -87,7 +87,8 @@ class FPSPlayer : public engine::Behaviour {
     bool usePlayerHunger = false;
     float maxHungerPoints = 100, hungerPoints = 0, hungerInterval = 7, starveInterval = 3, starveDmgAmt = -5;
     bool usePlayerThirst = false;
-    float maxThirstPoints = 100, thirstPoints = 0, thirstInterval = 7, thirstDmgInterval = 3, thirstDmgAmt = -5;
+    float maxThirstPoints = 100, thirstPoints = 0, thirstInterval = 7, thirstDmgInterval = 3,
+          thirstDmgAmt = -5;
     bool allowBulletTime = true;
     float bulletTimeSpeed = 0.35f;
     float sloMoMoveSpeed = 2;

@@ -60,17 +60,26 @@ void InputControl::GrendadePressed() {
 }
 
 void InputControl::SwitchGunsPressed(int gunNumber) {
-    if (gunNumber == 0) selectWeap1Press = true;
-    else if (gunNumber == 1) selectWeap2Press = true;
-    else if (gunNumber == 2) selectWeap3Press = true;
+    if (gunNumber == 0)
+        selectWeap1Press = true;
+    else if (gunNumber == 1)
+        selectWeap2Press = true;
+    else if (gunNumber == 2)
+        selectWeap3Press = true;
     invoke(&InputControl::clearSelections, kPulseTime);
 }
 
-void InputControl::clearGrenade() { grenadeHold = false; }
+void InputControl::clearGrenade() {
+    grenadeHold = false;
+}
 
-void InputControl::clearSelections() { selectWeap1Press = selectWeap2Press = selectWeap3Press = false; }
+void InputControl::clearSelections() {
+    selectWeap1Press = selectWeap2Press = selectWeap3Press = false;
+}
 
-float InputControl::AccelerateInput(float v) const { return v * std::fabs(v) * engine::Time::smoothDeltaTime() * 60; }
+float InputControl::AccelerateInput(float v) const {
+    return v * std::fabs(v) * engine::Time::smoothDeltaTime() * 60;
+}
 
 engine::Vec2 InputControl::applyDeadzone(engine::Vec2 v, float deadzone) {
     float length = v.length();
@@ -104,8 +113,10 @@ void InputControl::fixedUpdate() {
     moveYButton = forwardHold && !backHold ? 1.0f : backHold && !forwardHold ? -1.0f : 0.0f;
 
     using engine::Input;
-    moveInput = applyDeadzone({Input::getAxis("Joystick Move X"), Input::getAxis("Joystick Move Y")}, deadzone);
-    lookInput = applyDeadzone({Input::getAxis("Joystick Look X"), Input::getAxis("Joystick Look Y")}, deadzone);
+    moveInput =
+        applyDeadzone({Input::getAxis("Joystick Move X"), Input::getAxis("Joystick Move Y")}, deadzone);
+    lookInput =
+        applyDeadzone({Input::getAxis("Joystick Look X"), Input::getAxis("Joystick Look Y")}, deadzone);
 
     moveX = moveXButton + moveInput.x;
     moveY = moveYButton + moveInput.y;

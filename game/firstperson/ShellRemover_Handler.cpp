@@ -1,9 +1,9 @@
 #include "game/firstperson/ShellRemover_Handler.h"
 
 #include "engine/core/Describe.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "engine/core/Destroy.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 

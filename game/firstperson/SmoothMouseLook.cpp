@@ -71,8 +71,12 @@ void SmoothMouseLook::onDisable() {
 }
 
 void SmoothMouseLook::touchBegin(engine::Vec2) {}
-void SmoothMouseLook::touchmove(engine::Vec2) { isTouchMoved = true; }
-void SmoothMouseLook::touchend(engine::Vec2) { isTouchMoved = false; }
+void SmoothMouseLook::touchmove(engine::Vec2) {
+    isTouchMoved = true;
+}
+void SmoothMouseLook::touchend(engine::Vec2) {
+    isTouchMoved = false;
+}
 
 float SmoothMouseLook::ClampAngle(float angle, float min, float max) {
     return std::clamp(std::fmod(angle, 360.0f), min, max);

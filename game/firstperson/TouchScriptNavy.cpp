@@ -24,7 +24,9 @@ void TouchScriptNavy::onEnable() {
     subs_.add(OvFPSTouchesHandler::onTouchEndEvent, this, &TouchScriptNavy::OnTouchUp);
 }
 
-void TouchScriptNavy::onDisable() { subs_.clear(); }
+void TouchScriptNavy::onDisable() {
+    subs_.clear();
+}
 
 void TouchScriptNavy::findReferences() {
     if (!look_) look_ = getComponent<SmoothMouseLook>();
@@ -60,7 +62,9 @@ void TouchScriptNavy::OnTouchMoved(engine::Vec2 p) {
     sy = p.y;
 }
 
-void TouchScriptNavy::OnTouchUp(engine::Vec2 p) { onTouchEndEvent.raise(p); }
+void TouchScriptNavy::OnTouchUp(engine::Vec2 p) {
+    onTouchEndEvent.raise(p);
+}
 
 void TouchScriptNavy::updateTouchDragWithSlider(float sliderValue) {
     sliderValue = std::clamp(sliderValue, 0.0f, 1.0f);

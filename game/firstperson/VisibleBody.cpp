@@ -17,7 +17,7 @@
 #include "kits/firstperson/FpsWalker.h"
 
 namespace {
-constexpr float kTurnRate = 220;    // degrees per second of the yaw offset
+constexpr float kTurnRate = 220;  // degrees per second of the yaw offset
 constexpr float kMaxSlerpSpeed = 64;
 }  // namespace
 
@@ -58,7 +58,8 @@ void VisibleBody::describe(engine::Describe<VisibleBody>& d) {
 
 void VisibleBody::start() {
     if (!player) {
-        for (auto* t = transform().parent(); t && !player; t = t->parent()) player = t->gameObject().getComponent<FPSPlayer>();
+        for (auto* t = transform().parent(); t && !player; t = t->parent())
+            player = t->gameObject().getComponent<FPSPlayer>();
     }
     if (auto* p = player.get()) {
         walker_ = p->getComponent<kits::FpsWalker>();
@@ -80,8 +81,11 @@ void VisibleBody::start() {
 
 void VisibleBody::enterView(bool third) {
     if (auto* m = shadowSkinnedMesh.get()) {
-        m->castShadows = true;
-        m->shadowsOnly = !third;
+        // The whole figure: the body and what hangs on it (a head, say).
+        for (auto* part : m->gameObject().getComponentsInChildren<engine::MeshRenderer>(true)) {
+            part->castShadows = true;
+            part->shadowsOnly = !third;
+        }
         if (auto* parent = m->transform().parent()) {
             parent->setLocalPosition(third ? tpMeshPos : fpShadowMeshPos);
             float s = third ? tpMeshScale : 1;
@@ -117,7 +121,8 @@ void VisibleBody::place(bool third, float sdt) {
     float yaw = p.eulerAngles().y;
     if (!third) {
         engine::Vec3 target{at.x, at.y - modelUpAmt, at.z};
-        tempSmoothedPos = placedOnce_ ? engine::smoothDamp(tempSmoothedPos, target, dampvel, smooth, dt) : target;
+        tempSmoothedPos =
+            placedOnce_ ? engine::smoothDamp(tempSmoothedPos, target, dampvel, smooth, dt) : target;
         transform().setPosition(tempSmoothedPos + p.forward() * modelForwardAmt + p.right() * modelRightMod);
         transform().setRotation(engine::Quat::euler({modelPitchAmt, yaw + rotAngleAmt, 0}));
         float scaleTarget = walker_->crouched ? modelCrouchScale : modelStandScale;
@@ -126,10 +131,13 @@ void VisibleBody::place(bool third, float sdt) {
         tempSmoothedPos = placedOnce_ ? engine::smoothDamp(tempSmoothedPos, at, dampvel, smooth, dt) : at;
         transform().setPosition(tempSmoothedPos);
         // Slow right after a view switch so the body does not snap round, then faster.
-        if (engine::Time::time() - camModeSwitchedTime < smoothTime) slerpSpeedAmt = slerpSpeed;
-        else slerpSpeedAmt = std::min(kMaxSlerpSpeed, slerpSpeedAmt + speedUpTime * dt);
+        if (engine::Time::time() - camModeSwitchedTime < smoothTime)
+            slerpSpeedAmt = slerpSpeed;
+        else
+            slerpSpeedAmt = std::min(kMaxSlerpSpeed, slerpSpeedAmt + speedUpTime * dt);
         engine::Quat want = engine::Quat::euler({0, yaw + rotAngleAmt, 0});
-        transform().setRotation(engine::slerp(transform().rotation(), want, std::min(1.0f, sdt * slerpSpeedAmt)));
+        transform().setRotation(
+            engine::slerp(transform().rotation(), want, std::min(1.0f, sdt * slerpSpeedAmt)));
         modelScaleAmt = modelStandScale;
     }
     placedOnce_ = true;
@@ -209,8 +217,10 @@ void VisibleBody::choosePose(bool third, float sdt) {
     }
     bool forward = w.inputY > 0.1f;
     float yawTarget = 0;
-    if (sideways > 0.1f) yawTarget = forward ? strafeAngle : -strafeAngle;
-    else if (sideways < -0.1f) yawTarget = forward ? -strafeAngle : strafeAngle;
+    if (sideways > 0.1f)
+        yawTarget = forward ? strafeAngle : -strafeAngle;
+    else if (sideways < -0.1f)
+        yawTarget = forward ? -strafeAngle : strafeAngle;
     rotAngleAmt = engine::moveTowards(rotAngleAmt, yawTarget, turnStep);
     modelRightMod = engine::moveTowards(modelRightMod, 0, dt);
 }
@@ -225,8 +235,10 @@ void VisibleBody::playClip(const std::string& name, float speed, float fade) {
         if (auto* s = a->state(name)) {
             s->speed = speed;
             // The shadow keeps step with the body.
-            if (normalized < 0) normalized = s->normalizedTime();
-            else if (s->length() > 0) s->time = normalized * s->length();
+            if (normalized < 0)
+                normalized = s->normalizedTime();
+            else if (s->length() > 0)
+                s->time = normalized * s->length();
         }
     }
 }

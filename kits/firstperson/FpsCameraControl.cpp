@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/Describe.h"
-#include "engine/physics/LayerMaskCodec.h"
 #include "engine/core/Smoothing.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/LayerMaskCodec.h"
 #include "engine/physics/Physics.h"
 #include "kits/firstperson/FpsWalker.h"
 
@@ -36,11 +36,17 @@ void FpsCameraControl::awake() {
     was_ = thirdPerson;
 }
 
-void FpsCameraControl::toggleView() { thirdPerson = !thirdPerson; }
+void FpsCameraControl::toggleView() {
+    thirdPerson = !thirdPerson;
+}
 
-void FpsCameraControl::snap() { place(0, true); }
+void FpsCameraControl::snap() {
+    place(0, true);
+}
 
-void FpsCameraControl::lateUpdate() { place(engine::Time::deltaTime(), !placed_); }
+void FpsCameraControl::lateUpdate() {
+    place(engine::Time::deltaTime(), !placed_);
+}
 
 void FpsCameraControl::place(float dt, bool instant) {
     auto* w = walker.get();
@@ -57,14 +63,16 @@ void FpsCameraControl::place(float dt, bool instant) {
     } else {
         eye_ = engine::smoothDamp(eye_, eye, eyeVelocity_, positionSmoothTime, dt);
         float want = thirdPerson ? thirdPersonDistance : 0;
-        current_ = engine::moveTowards(current_, want, distanceSpeed * dt * std::max(thirdPersonDistance, 0.1f));
+        current_ =
+            engine::moveTowards(current_, want, distanceSpeed * dt * std::max(thirdPersonDistance, 0.1f));
     }
     placed_ = true;
     Vec3 at = eye_;
     if (current_ > 1e-3f) {
         // Over the shoulder, backed off along the view; a wall in between pulls the camera in.
         float share = current_ / std::max(thirdPersonDistance, 1e-3f);
-        Vec3 pivot = eye_ + transform().right() * (thirdPersonRight * share) + Vec3::up() * (thirdPersonUp * share);
+        Vec3 pivot =
+            eye_ + transform().right() * (thirdPersonRight * share) + Vec3::up() * (thirdPersonUp * share);
         Vec3 back = -transform().forward();
         float reach = current_;
         engine::RaycastHit hit;

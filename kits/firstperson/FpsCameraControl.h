@@ -19,13 +19,13 @@ class FpsCameraControl : public engine::Behaviour {
     engine::Ref<FpsWalker> walker;  // the parent's walker when not set
     bool thirdPerson = false;
     float thirdPersonDistance = 2.4f;
-    float thirdPersonRight = 0.45f;   // over the shoulder
+    float thirdPersonRight = 0.45f;  // over the shoulder
     float thirdPersonUp = 0.25f;
-    float zoomDistance = 0;           // how much of the distance the sights take back while zoomed
-    float distanceSpeed = 6;          // how fast the distance follows a view change
-    float positionSmoothTime = 0.02f; // the eye's damping; read by the visible body too
+    float zoomDistance = 0;            // how much of the distance the sights take back while zoomed
+    float distanceSpeed = 6;           // how fast the distance follows a view change
+    float positionSmoothTime = 0.02f;  // the eye's damping; read by the visible body too
     float clearance = 0.2f;
-    bool rotating = false;            // the view is being turned by an idle orbit (never here)
+    bool rotating = false;  // the view is being turned by an idle orbit (never here)
     double camModeSwitchedTime = -10;
     engine::LayerMask obstacleMask = engine::LayerMask::everything();  // the walker's layer is left out
 

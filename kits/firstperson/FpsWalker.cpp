@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/core/Describe.h"
-#include "engine/physics/LayerMaskCodec.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/LayerMaskCodec.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "kits/hero/CapsuleMotion.h"
@@ -17,7 +17,9 @@ namespace kits {
 using engine::Vec3;
 
 namespace {
-Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+Vec3 flat(Vec3 v) {
+    return {v.x, 0, v.z};
+}
 }  // namespace
 
 void FpsWalker::describe(engine::Describe<FpsWalker>& d) {
@@ -62,9 +64,13 @@ void FpsWalker::awake() {
     eyeHeight_ = standingHeight - eyeBelowTop;
 }
 
-engine::LayerMask FpsWalker::castMask() const { return groundMask.without(gameObject().layer()); }
+engine::LayerMask FpsWalker::castMask() const {
+    return groundMask.without(gameObject().layer());
+}
 
-Vec3 FpsWalker::velocity() const { return rb_ ? rb_->velocity() : Vec3{}; }
+Vec3 FpsWalker::velocity() const {
+    return rb_ ? rb_->velocity() : Vec3{};
+}
 
 void FpsWalker::cancelSprint() {
     if (sprintActive) sprintStopTime = engine::Time::time();
@@ -72,9 +78,13 @@ void FpsWalker::cancelSprint() {
     sprintHold = false;
 }
 
-bool FpsWalker::canRun() const { return grounded && !crouched && std::fabs(inputY) > 0.1f; }
+bool FpsWalker::canRun() const {
+    return grounded && !crouched && std::fabs(inputY) > 0.1f;
+}
 
-Vec3 FpsWalker::eyePosition() const { return transform().position() + Vec3::up() * eyeHeight_; }
+Vec3 FpsWalker::eyePosition() const {
+    return transform().position() + Vec3::up() * eyeHeight_;
+}
 
 void FpsWalker::fixedUpdate() {
     if (!rb_ || !capsule_) return;

@@ -41,7 +41,7 @@ class FpsWalker : public engine::Behaviour {
     float jumpSpeed = 4.5f;
     float standingHeight = 1.8f;
     float crouchingHeight = 1.1f;
-    float eyeBelowTop = 0.15f;  // the eye sits this far below the top of the capsule
+    float eyeBelowTop = 0.15f;   // the eye sits this far below the top of the capsule
     float crouchSpeedOfEye = 6;  // how fast the eye follows a crouch or a stand
     float stepHeight = 0.4f;
     float maxSlope = 50;
@@ -51,16 +51,16 @@ class FpsWalker : public engine::Behaviour {
     // State read by the player, the weapon and the visible body.
     bool grounded = false;
     bool crouched = false;
-    bool prone = false;          // this body never lies down; kept for its readers
-    bool swimming = false;       // no water volumes in this game
+    bool prone = false;     // this body never lies down; kept for its readers
+    bool swimming = false;  // no water volumes in this game
     bool holdingBreath = false;
     bool drowning = false;
     bool holdingObject = false;
     bool hideWeapon = false;
     bool sprintActive = false;
     bool jumping = false;
-    float heightModifier = 0;    // eye height change from standing (negative while crouched)
-    double sprintStopTime = -10; // game time the last sprint ended
+    float heightModifier = 0;     // eye height change from standing (negative while crouched)
+    double sprintStopTime = -10;  // game time the last sprint ended
 
     static void describe(engine::Describe<FpsWalker>& d);
     void awake() override;

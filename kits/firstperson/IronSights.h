@@ -21,8 +21,8 @@ class IronSights : public engine::Behaviour {
     bool zoomed = false;
     bool reloading = false;
     float defaultFov = 65;
-    float zoomFov = 40;       // a weapon may set its own while it is drawn
-    float zoomSpeed = 12;     // share of the remaining gap closed per second
+    float zoomFov = 40;    // a weapon may set its own while it is drawn
+    float zoomSpeed = 12;  // share of the remaining gap closed per second
     float currentFov = 65;
 
     static void describe(engine::Describe<IronSights>& d);

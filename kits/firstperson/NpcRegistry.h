@@ -29,7 +29,7 @@ class NpcRegistry : public engine::Behaviour {
     // The registry of the running scene: the active object named "NPC Manager"; null without one.
     static NpcRegistry* find();
 
-    void join(NpcAgent& npc);   // joining twice keeps one entry
+    void join(NpcAgent& npc);  // joining twice keeps one entry
     void leave(NpcAgent& npc);
     const std::vector<NpcAgent*>& npcs() const { return npcs_; }
     int count() const { return static_cast<int>(npcs_.size()); }

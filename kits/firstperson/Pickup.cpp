@@ -1,8 +1,8 @@
 #include "kits/firstperson/Pickup.h"
 
 #include "engine/core/Describe.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Destroy.h"
+#include "engine/core/GameObject.h"
 
 namespace kits {
 

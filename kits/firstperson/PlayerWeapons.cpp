@@ -25,7 +25,8 @@ void PlayerWeapons::describe(engine::Describe<PlayerWeapons>& d) {
 
 void PlayerWeapons::start() {
     if (weaponOrder.size() > static_cast<size_t>(kSlots)) {
-        engine::log("PlayerWeapons: only the first 3 of " + std::to_string(weaponOrder.size()) + " weapons are used");
+        engine::log("PlayerWeapons: only the first 3 of " + std::to_string(weaponOrder.size()) +
+                    " weapons are used");
         weaponOrder.resize(kSlots);
     }
     currentWeapon = -1;
@@ -41,7 +42,9 @@ engine::GameObject* PlayerWeapons::current() const {
     return weaponOrder[currentWeapon].get();
 }
 
-bool PlayerWeapons::armed() const { return !switching && current(); }
+bool PlayerWeapons::armed() const {
+    return !switching && current();
+}
 
 void PlayerWeapons::selectWeapon(int slot) {
     if (slot < 0 || slot >= static_cast<int>(weaponOrder.size()) || !weaponOrder[slot]) return;
@@ -61,16 +64,21 @@ bool PlayerWeapons::throwOne() {
     return true;
 }
 
-void PlayerWeapons::addGrenades(int n) { grenades = std::clamp(grenades + std::max(n, 0), 0, maxGrenades); }
+void PlayerWeapons::addGrenades(int n) {
+    grenades = std::clamp(grenades + std::max(n, 0), 0, maxGrenades);
+}
 
 void PlayerWeapons::fixedUpdate() {
     if (engine::Time::time() >= busyUntil_) {
         switching = false;
         offhandThrowActive = false;
     }
-    if (select1) selectWeapon(0);
-    else if (select2) selectWeapon(1);
-    else if (select3) selectWeapon(2);
+    if (select1)
+        selectWeapon(0);
+    else if (select2)
+        selectWeapon(1);
+    else if (select3)
+        selectWeapon(2);
     // A held grenade input throws once per press.
     if (throwGrenade && !throwWas_) throwOne();
     throwWas_ = throwGrenade;

@@ -18,7 +18,9 @@ void WeaponPivot::describe(engine::Describe<WeaponPivot>& d) {
         .field("swayLeading", &WeaponPivot::swayLeading);
 }
 
-engine::Vec3 WeaponPivot::forward() const { return transform().forward(); }
+engine::Vec3 WeaponPivot::forward() const {
+    return transform().forward();
+}
 
 void WeaponPivot::lateUpdate() {
     float speed = 0;
@@ -28,8 +30,8 @@ void WeaponPivot::lateUpdate() {
     }
     phase_ = std::fmod(phase_ + engine::Time::deltaTime() * bobRate * std::min(speed, 2.0f), 2 * engine::kPi);
     float amount = bobAmount * std::min(speed, 1.5f);
-    transform().setLocalPosition(restPosition +
-                                 engine::Vec3{std::cos(phase_) * amount, std::fabs(std::sin(phase_)) * -amount, 0});
+    transform().setLocalPosition(
+        restPosition + engine::Vec3{std::cos(phase_) * amount, std::fabs(std::sin(phase_)) * -amount, 0});
 }
 
 }  // namespace kits

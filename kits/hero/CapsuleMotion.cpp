@@ -12,7 +12,9 @@ namespace kits {
 using engine::Vec3;
 
 namespace {
-Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+Vec3 flat(Vec3 v) {
+    return {v.x, 0, v.z};
+}
 constexpr float kSkin = 0.03f;  // clearance kept between the capsule and what it probes
 constexpr float kBackOff = 0.15f;
 }  // namespace
@@ -30,7 +32,8 @@ bool capsuleShapeOf(const engine::CapsuleCollider& capsule, CapsuleShape& shape)
     return shape.radius > 0;
 }
 
-GroundContact probeGround(const CapsuleShape& shape, float groundDistance, float maxSlope, engine::LayerMask mask) {
+GroundContact probeGround(const CapsuleShape& shape, float groundDistance, float maxSlope,
+                          engine::LayerMask mask) {
     GroundContact g;
     engine::RaycastHit hit;
     float r = shape.radius;
@@ -48,8 +51,8 @@ GroundContact probeGround(const CapsuleShape& shape, float groundDistance, float
     return g;
 }
 
-bool stepUp(engine::Transform& body, const CapsuleShape& shape, Vec3 direction, float distance, float stepHeight,
-            engine::LayerMask mask) {
+bool stepUp(engine::Transform& body, const CapsuleShape& shape, Vec3 direction, float distance,
+            float stepHeight, engine::LayerMask mask) {
     const Vec3 bottom = shape.bottom, top = shape.top;
     const float r = shape.radius;
     // The sweeps start a little behind the body: a sweep that starts touching an obstacle does
@@ -58,7 +61,8 @@ bool stepUp(engine::Transform& body, const CapsuleShape& shape, Vec3 direction, 
     float reach = distance + kSkin + kBackOff;
     engine::RaycastHit low;
     Vec3 lift = Vec3::up() * kSkin + back;
-    if (!engine::Physics::capsuleCast(bottom + lift, top + lift, r, direction, low, reach, mask)) return false;
+    if (!engine::Physics::capsuleCast(bottom + lift, top + lift, r, direction, low, reach, mask))
+        return false;
     if (low.normal.y > 0.7f) return false;  // a slope the body walks up by itself
     // Stepping up means standing on the top: the lower cap's centre must pass the edge.
     Vec3 centre = flat(bottom);
@@ -66,7 +70,8 @@ bool stepUp(engine::Transform& body, const CapsuleShape& shape, Vec3 direction, 
     float forward = std::max(dot(edge - centre, direction), 0.0f) + kSkin * 2;
     Vec3 raise = Vec3::up() * (stepHeight + kSkin) + back;
     engine::RaycastHit high;
-    if (engine::Physics::capsuleCast(bottom + raise, top + raise, r, direction, high, forward + kBackOff + kSkin, mask))
+    if (engine::Physics::capsuleCast(bottom + raise, top + raise, r, direction, high,
+                                     forward + kBackOff + kSkin, mask))
         return false;  // a wall: taller than a step, or no room on top
     // Find the top of the step just past the edge.
     float feet = bottom.y - r;

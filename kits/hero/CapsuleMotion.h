@@ -27,7 +27,8 @@ struct GroundContact {
 bool capsuleShapeOf(const engine::CapsuleCollider& capsule, CapsuleShape& shape);
 
 // Walkable ground within `groundDistance` below the capsule, no steeper than `maxSlope` degrees.
-GroundContact probeGround(const CapsuleShape& shape, float groundDistance, float maxSlope, engine::LayerMask mask);
+GroundContact probeGround(const CapsuleShape& shape, float groundDistance, float maxSlope,
+                          engine::LayerMask mask);
 
 // Moving `distance` along `direction` (horizontal, unit): when a step no taller than `stepHeight`
 // is in the way with room on top, `body` is lifted onto it and true returned.

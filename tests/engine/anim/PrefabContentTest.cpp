@@ -35,7 +35,8 @@ const std::map<std::string, std::string> kGamePrefabs = {
     {"Explosion", "tests/game/robot"},     {"ExplosionBomb", "tests/game/robot"},
     {"SpentShell", "tests/game/robot"},    {"AimPoint", "tests/game/robot"},
     {"LandingDust", "tests/game/robot"},  {"LevelHandler", "tests/game/flow"},
-    {"Hud", "tests/game/flow"},           {"City", "tests/game/city"}};
+    {"Hud", "tests/game/flow"},           {"City", "tests/game/city"},
+    {"FirstPersonPlayer", "tests/game/firstperson"}};
 
 std::vector<std::string> characterPrefabs() {
 #ifdef SW_GAME_PREFABS

@@ -12,10 +12,11 @@ TEST(Angles, WrapAndSignedDifferencesTakeTheShortWayRound) {
     struct Case {
         float from, to, delta;
     } cases[] = {
-        {0, 90, 90},     {350, 10, 20},  {10, 350, -20}, {0, 180, 180}, {0, -180, 180},
-        {725, 0, -5},    {-725, 0, 5},   {90, 90, 0},    {-30, 330, 0},
+        {0, 90, 90},  {350, 10, 20}, {10, 350, -20}, {0, 180, 180}, {0, -180, 180},
+        {725, 0, -5}, {-725, 0, 5},  {90, 90, 0},    {-30, 330, 0},
     };
-    for (auto c : cases) EXPECT_NEAR(engine::deltaAngle(c.from, c.to), c.delta, 1e-3f) << c.from << " -> " << c.to;
+    for (auto c : cases)
+        EXPECT_NEAR(engine::deltaAngle(c.from, c.to), c.delta, 1e-3f) << c.from << " -> " << c.to;
 
     struct Wrap {
         float in, out;

@@ -32,7 +32,9 @@ class DeathListener : public engine::Behaviour {
     static void describe(engine::Describe<DeathListener>& d);
     void Die() { ++died; }
 };
-void DeathListener::describe(engine::Describe<DeathListener>& d) { d.op("Die", &DeathListener::Die); }
+void DeathListener::describe(engine::Describe<DeathListener>& d) {
+    d.op("Die", &DeathListener::Die);
+}
 
 TEST_F(Player, TakesTheRobotsHealthAndReportsItAtStart) {
     struct Case {
@@ -61,9 +63,9 @@ TEST_F(Player, DamageLowersHealthReportsItAndOffersAPackWhenLowWithOneInStock) {
         float left, event;
         int offers;
     } cases[] = {
-        {60, 50, 1, 10, 0.05f, 1},   // 10 is above 1 and below half of 200
-        {60, 50, 0, 10, 0.05f, 0},   // none in stock
-        {150, 20, 1, 130, 0.65f, 0}, // still above half
+        {60, 50, 1, 10, 0.05f, 1},         // 10 is above 1 and below half of 200
+        {60, 50, 0, 10, 0.05f, 0},         // none in stock
+        {150, 20, 1, 130, 0.65f, 0},       // still above half
         {60, 59.5f, 1, 0.5f, 0.0025f, 0},  // not above 1
     };
     for (auto c : cases) {
@@ -300,7 +302,7 @@ TEST_F(Player, BulletTimeEasesTheTimeScaleDownAndBackAndQuickensTheWalker) {
     h.runFor(0.5);
     EXPECT_NEAR(engine::Time::timeScale(), 0.35f, 1e-3f);
     EXPECT_NEAR(engine::Time::fixedDeltaTime(), 0.02f * 0.35f, 1e-4f);  // the physics keeps its pace
-    player->ActivateBulletTime(50.0f);  // already on: the first one runs out
+    player->ActivateBulletTime(50.0f);                                  // already on: the first one runs out
     h.runFor(4.0);
     EXPECT_FALSE(player->bulletTimeActive);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
@@ -382,17 +384,16 @@ TEST_F(Crosshair, TheNearestEnemyOrBlockerDecidesAndOtherLayersAreLookedThrough)
     }
 }
 
-TEST_F(Crosshair, OnlyLookedThroughHitsLeaveThePreviousResult) {
+TEST_F(Crosshair, TurningFromAnEnemyToLookedThroughThingsClearsTheEnemyReticle) {
     auto* enemy = slab(8, 13);
     h.runFor(0.1);
     ASSERT_TRUE(detector->isEnemyDetected);
     engine::Destroy(enemy);
     auto* glass = slab(3, 3);
     h.runFor(0.1);
-    EXPECT_TRUE(detector->isEnemyDetected);
-    engine::Destroy(glass);
-    h.runFor(0.1);
     EXPECT_FALSE(detector->isEnemyDetected);
+    EXPECT_EQ(player->reticleShown(), "ui/aim");
+    engine::Destroy(glass);
 }
 
 }  // namespace

@@ -23,11 +23,11 @@ TEST(InputControlMath, DeadZoneStretchesWhatIsLeftBackToTheFullRange) {
         Vec2 out;
     } cases[] = {
         {{0.5f, 0}, 0.25f, {0.3333f, 0}},
-        {{0.2f, 0.1f}, 0.25f, {0, 0}},      // inside the radius, though past it on neither axis alone
+        {{0.2f, 0.1f}, 0.25f, {0, 0}},  // inside the radius, though past it on neither axis alone
         {{0, -1}, 0.25f, {0, -1}},
         {{0.6f, 0.8f}, 0.25f, {0.6f, 0.8f}},  // a full push keeps its direction and length 1
         {{0.5f, 0}, 0, {0.5f, 0}},
-        {{0.5f, 0}, 1, {0, 0}},             // a dead zone of the whole stick leaves nothing
+        {{0.5f, 0}, 1, {0, 0}},  // a dead zone of the whole stick leaves nothing
     };
     for (auto c : cases) {
         Vec2 got = InputControl::applyDeadzone(c.in, c.deadzone);
@@ -42,8 +42,9 @@ TEST_F(InputLook, ButtonsAndStickGiveTheMoveValuesTheWalkerTakes) {
         bool left, right, forward, back;
         float x, y;
     } cases[] = {
-        {true, false, false, false, -1, 0}, {true, true, false, false, 0, 0}, {false, true, true, false, 1, 1},
-        {false, false, true, true, 0, 0},   {false, false, false, true, 0, -1},
+        {true, false, false, false, -1, 0}, {true, true, false, false, 0, 0},
+        {false, true, true, false, 1, 1},   {false, false, true, true, 0, 0},
+        {false, false, false, true, 0, -1},
     };
     for (auto c : cases) {
         input->LeftButtonPressed(c.left);
@@ -103,8 +104,10 @@ TEST_F(InputLook, TheOnScreenStickSetsTheHeldFlagsOnlyWhileAFingerHoldsIt) {
         Vec2 at;
         bool left, right, forward, back, sprint;
     } cases[] = {
-        {{-0.5f, 0}, true, false, false, false, false}, {{0.1f, 0.5f}, false, false, true, false, true},
-        {{0.3f, -0.5f}, false, true, false, true, false}, {{0, 0.25f}, false, false, false, false, false},
+        {{-0.5f, 0}, true, false, false, false, false},
+        {{0.1f, 0.5f}, false, false, true, false, true},
+        {{0.3f, -0.5f}, false, true, false, true, false},
+        {{0, 0.25f}, false, false, false, false, false},
     };
     for (auto c : cases) {
         stick->hold(c.at);
@@ -139,9 +142,10 @@ TEST_F(InputLook, NothingIsRefreshedWhileThePlayerRestarts) {
 TEST(LookMath, ClampAngleReducesModuloThreeSixtyKeepingTheSignThenClamps) {
     struct Case {
         float angle, min, max, out;
-    } cases[] = {{725, -360, 360, 5}, {-725, -360, 360, -5}, {100, -85, 85, 85},
-                 {-100, -85, 85, -85}, {370, -85, 85, 10}, {-30, -85, 85, -30}};
-    for (auto c : cases) EXPECT_FLOAT_EQ(SmoothMouseLook::ClampAngle(c.angle, c.min, c.max), c.out) << c.angle;
+    } cases[] = {{725, -360, 360, 5},  {-725, -360, 360, -5}, {100, -85, 85, 85},
+                 {-100, -85, 85, -85}, {370, -85, 85, 10},    {-30, -85, 85, -30}};
+    for (auto c : cases)
+        EXPECT_FLOAT_EQ(SmoothMouseLook::ClampAngle(c.angle, c.min, c.max), c.out) << c.angle;
 }
 
 TEST_F(InputLook, TheLookClampsItsTargetsAndTurnsSmoothlyTowardThem) {
@@ -187,7 +191,9 @@ class TouchLook : public fptest::FirstPersonTest {
         for (auto* e : {&TouchScriptNavy::onTouchBeginEvent, &TouchScriptNavy::onTouchMovEvent,
                         &TouchScriptNavy::onTouchEndEvent})
             subs.add(*e, [this, e](Vec2) {
-                heard += e == &TouchScriptNavy::onTouchBeginEvent ? "b" : e == &TouchScriptNavy::onTouchMovEvent ? "m" : "e";
+                heard += e == &TouchScriptNavy::onTouchBeginEvent ? "b"
+                         : e == &TouchScriptNavy::onTouchMovEvent ? "m"
+                                                                  : "e";
             });
         auto* padObj = object("LookPad", {});
         pad = padObj->addComponent<OvFPSTouchesHandler>();
@@ -214,7 +220,7 @@ TEST_F(TouchLook, DragsTurnTheViewByDistanceOverTheDivisor) {
         bool zoomed;
         float yaw, pitch;
     } cases[] = {
-        {{100, 100}, {100, 100}, false, 0, 0},   // a drag that does not move still relays
+        {{100, 100}, {100, 100}, false, 0, 0},  // a drag that does not move still relays
         {{100, 100}, {200, 100}, false, 20, 0},
         {{100, 100}, {200, 100}, true, 2, 0},
         {{100, 300}, {100, 250}, false, 0, -10},  // 50 pixels up lowers the pitch by 10

@@ -21,7 +21,8 @@ class Body : public fptest::FirstPersonTest {
         auto* mesh = object("Mesh", {}, "Untagged", 11, meshParent);
         full = mesh->addComponent<engine::MeshRenderer>();
         body->shadowSkinnedMesh = full;
-        arms = object("Arms", {}, "Untagged", 11, &camera->gameObject())->addComponent<engine::MeshRenderer>();
+        arms =
+            object("Arms", {}, "Untagged", 11, &camera->gameObject())->addComponent<engine::MeshRenderer>();
         body->fpSkinnedMesh = arms;
         h.runFor(0.2);
     }

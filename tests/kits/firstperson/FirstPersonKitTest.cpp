@@ -22,7 +22,8 @@ class Kit : public physicstest::PhysicsTest {
 TEST_F(Kit, SwitcherDrawsOneWeaponOfThreeAndIgnoresEmptyOrUnknownSlots) {
     auto* root = object("Weapons", {});
     auto* sw = root->addComponent<kits::PlayerWeapons>();
-    engine::GameObject* guns[2] = {object("Pistol", {}, "Untagged", 0, root), object("Rifle", {}, "Untagged", 0, root)};
+    engine::GameObject* guns[2] = {object("Pistol", {}, "Untagged", 0, root),
+                                   object("Rifle", {}, "Untagged", 0, root)};
     sw->weaponOrder = {guns[0], guns[1], {}};
     step();
     EXPECT_EQ(sw->currentWeapon, 0);
@@ -118,7 +119,8 @@ TEST_F(Kit, BehindMeansBeyondTheCosineFromTheFacing) {
     struct Case {
         Vec3 player;
         bool behind;
-    } cases[] = {{{0, 0, -3}, true}, {{0, 0, 3}, false}, {{3, 0, 0}, false}, {{-1, 0, -3}, true}, {{0, 0, 0}, false}};
+    } cases[] = {
+        {{0, 0, -3}, true}, {{0, 0, 3}, false}, {{3, 0, 0}, false}, {{-1, 0, -3}, true}, {{0, 0, 0}, false}};
     for (auto c : cases) EXPECT_EQ(a->playerIsBehind(c.player), c.behind) << c.player.x << "," << c.player.z;
 }
 
