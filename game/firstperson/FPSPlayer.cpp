@@ -110,6 +110,13 @@ void FPSPlayer::onEnable() {
 
 void FPSPlayer::onDisable() {
     subs_.clear();
+    // The layer table is the world's, not this scene's: what the player changed goes back.
+    if (layerPairsSet_) {
+        for (size_t i = 0; i < kIgnoredLayerPairs.size(); ++i)
+            engine::Physics::ignoreLayerCollision(kIgnoredLayerPairs[i].first, kIgnoredLayerPairs[i].second,
+                                                  layerPairsBefore_[i]);
+        layerPairsSet_ = false;
+    }
     // The physics step follows bullet time; it must not outlive the player at a scaled value.
     engine::Time::setFixedDeltaTime(fixedStep_);
 }
@@ -131,8 +138,12 @@ void FPSPlayer::start() {
     usePressTime = 0;
     useReleaseTime = -8;
 
-    for (auto [a, b] : {std::pair{11, 12}, {12, 12}, {8, 2}, {8, 13}, {8, 12}, {8, 11}, {8, 10}})
+    for (size_t i = 0; i < kIgnoredLayerPairs.size(); ++i) {
+        auto [a, b] = kIgnoredLayerPairs[i];
+        layerPairsBefore_[i] = engine::Physics::getIgnoreLayerCollision(a, b);
         engine::Physics::ignoreLayerCollision(a, b);
+    }
+    layerPairsSet_ = true;
 
     pickupReticleColor.a = 0.5f;
     showReticle(aimingReticle, reticleColor);

@@ -13,7 +13,9 @@
 // Enemy code: a shot or blow that reaches this object calls ApplyDamage(damage, attacker,
 // isMeleeAttack) (also callable by name with the damage alone).
 
+#include <array>
 #include <string>
+#include <utility>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/DescribeFwd.h"
@@ -77,6 +79,9 @@ class FPSPlayer : public engine::Behaviour {
     static constexpr double kUseWindow = 0.4;
     static constexpr double kHitMarkerTime = 0.3;
     static constexpr float kPainFadeTime = 0.75f;
+    // Layer pairs that never collide while the player is about (its kit's own layers).
+    static constexpr std::array<std::pair<int, int>, 7> kIgnoredLayerPairs{
+        {{11, 12}, {12, 12}, {8, 2}, {8, 13}, {8, 12}, {8, 11}, {8, 10}}};
 
     float hitPoints = 100;
     float maximumHitPoints = 200;
@@ -203,6 +208,8 @@ class FPSPlayer : public engine::Behaviour {
     bool useHeldWas_ = false;
     bool timedBulletTime_ = false;
     bool deathSent_ = false;
+    bool layerPairsSet_ = false;
+    std::array<bool, kIgnoredLayerPairs.size()> layerPairsBefore_{};
     float lastScreenWidth_ = -1;
     engine::Vec2 crosshairPos_{0.5f, 0.5f};
 };

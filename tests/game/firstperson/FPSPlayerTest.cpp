@@ -326,6 +326,17 @@ TEST_F(Player, OtherSlowMotionAndThePauseAreLeftAlone) {
     EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.02f);
 }
 
+TEST_F(Player, ItsLayerPairsHoldWhileItIsAboutAndGoBackAfter) {
+    engine::Physics::ignoreLayerCollision(8, 10, false);
+    rig(100);
+    step();
+    EXPECT_TRUE(engine::Physics::getIgnoreLayerCollision(11, 12));
+    EXPECT_TRUE(engine::Physics::getIgnoreLayerCollision(10, 8));
+    player->gameObject().setActive(false);
+    EXPECT_FALSE(engine::Physics::getIgnoreLayerCollision(11, 12));
+    EXPECT_FALSE(engine::Physics::getIgnoreLayerCollision(8, 10));
+}
+
 TEST_F(Player, TheHitMarkerShowsForAFewTenthsAfterAHit) {
     rig(100);
     auto* marker = object("HitMarker", {})->addComponent<engine::Image>();
