@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Find.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/ScriptPlayer.h"
@@ -182,6 +183,12 @@ void registerAppScriptActions() {
         std::string problem;
         auto want = splitTolerance(w, problem);
         if (!want) return problem;
+        // The animator's running state is no stored field, but scripts check a clip by it.
+        if (type == "Animator" && name == "currentState") {
+            auto* a = o->getComponent<engine::Animator>();
+            if (!a) return "expected an Animator on " + o->path() + ", found none";
+            return compareField(nlohmann::json(a->currentStateName()), *want);
+        }
         if (type == "Transform") {
             auto found = transformField(o->transform(), name);
             if (!found) return "expected a Transform field position, localPosition, eulerAngles or localScale, found " + name;

@@ -10,10 +10,11 @@ if(SW_SANITIZE)
 endif()
 # The fuzz build: clang, every library instrumented for libFuzzer's coverage and checked by the
 # sanitizers; only the fuzz targets link the fuzzer's own main. Warnings stay warnings there, as
-# the warning set is tuned for g++.
+# the warning set is tuned for g++. clang 14 cannot emit debug information for coroutines with the
+# function-type check on ("Cannot represent a difference across sections"), so that one check is off.
 if(SW_FUZZ)
-  target_compile_options(sw_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                                              -fno-sanitize-recover=undefined -Wno-error)
+  target_compile_options(sw_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+                                              -fno-omit-frame-pointer -fno-sanitize-recover=undefined -Wno-error)
   target_link_options(sw_options INTERFACE -fsanitize=address,undefined)
 endif()
 

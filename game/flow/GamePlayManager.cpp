@@ -15,9 +15,16 @@
 #include "game/missions/ObjectiveDialogueHandler.h"
 #include "game/missions/PickUpHandler.h"
 #include "game/missions/SwitchEnginesHandler.h"
+#include "game/robot/HeroControllerExtension.h"
+#include "game/robot/HeroCtrl.h"
+#include "game/robot/LauncherMechanics_Handler.h"
+#include "game/robot/MiniGun_FireScript_Handler.h"
+#include "game/robot/PersonSwitchingHandler.h"
 #include "game/state/GameConstants.h"
 #include "game/ui/GpUiManager.h"
 #include "game/ui/PauseHandler.h"
+#include "kits/camerashake/CameraShake.h"
+#include "kits/hero/HeroCamera.h"
 
 void GamePlayManager::describe(engine::Describe<GamePlayManager>& d) {
     d.field("skipButton", &GamePlayManager::skipButton)
@@ -25,6 +32,10 @@ void GamePlayManager::describe(engine::Describe<GamePlayManager>& d) {
         .field("showonlyOnceObjectivePanel", &GamePlayManager::showonlyOnceObjectivePanel)
         .field("myPlayer", &GamePlayManager::myPlayer)
         .field("myPlayerCam", &GamePlayManager::myPlayerCam)
+        .field("miniGunFireHandler", &GamePlayManager::miniGunFireHandler)
+        .field("miniGunFireHandler2", &GamePlayManager::miniGunFireHandler2)
+        .field("rocketLauncherHandler", &GamePlayManager::rocketLauncherHandler)
+        .field("personSwitchingHandler", &GamePlayManager::personSwitchingHandler)
         .field("gpUiManager", &GamePlayManager::gpUiManager)
         .field("levelHandler", &GamePlayManager::levelHandler)
         .field("pickingUpPosition", &GamePlayManager::pickingUpPosition)
@@ -45,10 +56,20 @@ void GamePlayManager::describe(engine::Describe<GamePlayManager>& d) {
         .op("OnPickingPosition", &GamePlayManager::OnPickingPosition)
         .op("OnExitPickingPosition", &GamePlayManager::OnExitPickingPosition)
         .op("OnSwitchEngines", &GamePlayManager::OnSwitchEngines)
-        .op("SwitchPlayers", &GamePlayManager::SwitchPlayers);
+        .op("SwitchPlayers", &GamePlayManager::SwitchPlayers)
+        .op("OnFireDown", &GamePlayManager::OnFireDown)
+        .op("OnFireUp", &GamePlayManager::OnFireUp)
+        .op("OnDropingPosition", &GamePlayManager::OnDropingPosition)
+        .op("ConsumePlayerHealth", &GamePlayManager::ConsumePlayerHealth);
 }
 
 void GamePlayManager::awake() {
+    if (auto* robot = myPlayer.get()) {
+        playerController = robot->getComponent<HeroCtrl>();
+        playerControllerExtension = robot->getComponent<HeroControllerExtension>();
+    }
+    // The shake sits on the lens under the follow camera, so it adds to the camera's motion.
+    if (auto* cam = myPlayerCam.get()) camObj = cam->getComponentInChildren<kits::CameraShake>(true);
     if (auto* o = playerObj.get()) playerInputControl = o->getComponent<InputControl>();
 }
 
@@ -58,6 +79,7 @@ void GamePlayManager::onEnable() {
     subscribeDialogs();
     subscribeMissionSpots();
     subscribeFirstPerson();
+    subscribeRobot();
 }
 
 void GamePlayManager::onDisable() { subs_.clear(); }
@@ -68,6 +90,7 @@ void GamePlayManager::subscribeLevelSetUp() {
     subs_.add(LevelHandler::SetStartPosition, this, &GamePlayManager::SetStartPosition);
     subs_.add(LevelHandler::SetPickUpPosition, this, &GamePlayManager::SetPickUpPosition);
     subs_.add(LevelHandler::SetEnemiesToKill, this, &GamePlayManager::SetEnemiesToKill);
+    subs_.add(LevelHandler::ShowWeaponary, this, &GamePlayManager::ShowWeaponary);
 }
 
 void GamePlayManager::subscribeHud() {
@@ -77,6 +100,13 @@ void GamePlayManager::subscribeHud() {
     subs_.add(GpUiManager::OnHealthPackPressed, this, &GamePlayManager::OnHealthPackPressed);
     subs_.add(GpUiManager::DisableJoyStick, this, &GamePlayManager::DisableJoyStick);
     subs_.add(GpUiManager::OnSwitchPlayers, this, &GamePlayManager::SwitchPlayers);
+    subs_.add(GpUiManager::OnFlyPressed, this, &GamePlayManager::OnFlyPressed);
+    subs_.add(GpUiManager::StopRobotFlying, this, &GamePlayManager::StopRobotFlying);
+    subs_.add(GpUiManager::OnPunchPressed, this, &GamePlayManager::OnPunchPressed);
+    subs_.add(GpUiManager::OnKickPressed, this, &GamePlayManager::OnKickPressed);
+    subs_.add(GpUiManager::OnPickUpPressed, this, &GamePlayManager::OnPickUpPressed);
+    subs_.add(GpUiManager::OnEquipWeaponPressed, this, &GamePlayManager::OnEquipWeaponPressed);
+    subs_.add(GpUiManager::OnRocketFirePressed, this, &GamePlayManager::OnRocketFirePressed);
 }
 
 void GamePlayManager::subscribeDialogs() {
@@ -106,6 +136,14 @@ void GamePlayManager::subscribeFirstPerson() {
     subs_.add(FPSPlayer::ShowHpButton, this, &GamePlayManager::ShowHpButton);
 }
 
+void GamePlayManager::subscribeRobot() {
+    subs_.add(HeroCtrl::RobotFlyingStopped, this, &GamePlayManager::RobotFlyingStopped);
+    subs_.add(HeroControllerExtension::HasPickedUpPerson, this, &GamePlayManager::HasPickedUpPerson);
+    subs_.add(HeroControllerExtension::SwitchPersons, this, &GamePlayManager::SwitchPersons);
+    subs_.add(HeroControllerExtension::OnLandingEffect, this, &GamePlayManager::OnLandingEffect);
+    subs_.add(HeroControllerExtension::NormalizedHealthLeft, this, &GamePlayManager::NormalizedHealthLeft);
+}
+
 void GamePlayManager::start() {
     startRoutine(counterRefresh(kCounterFirstRefresh));
     GpUiManager::bool_LevelSelectionPanelControl = false;
@@ -132,7 +170,13 @@ void GamePlayManager::SetLevelObjectiveText(std::string text) {
 
 void GamePlayManager::SetStartPosition(engine::Transform* point) {
     auto* robot = myPlayer.get();
-    if (robot && point) robot->transform().setPositionAndRotation(point->position(), point->rotation());
+    if (!robot || !point) return;
+    robot->transform().setPositionAndRotation(point->position(), point->rotation());
+    // The level opens looking over the robot's shoulder the way it faces.
+    if (auto* cam = myPlayerCam.get() ? myPlayerCam->getComponent<kits::HeroCamera>() : nullptr) {
+        cam->yaw = robot->transform().eulerAngles().y;
+        cam->snap();
+    }
 }
 
 void GamePlayManager::SetPickUpPosition(engine::Transform* point) { pickingUpPosition = point; }
@@ -187,6 +231,7 @@ void GamePlayManager::EnemyKilled() {
     if (GameConstants::currentLevel > GameConstants::TotalLevels) {
         // Endless waves: the battle script brings the next wave and announces its count.
         if (enemiesKilledSoFar == totalEnemiesToKill) enemiesKilledSoFar = 0;
+        if (auto* ext = playerControllerExtension.get()) ext->AddHealth(kExtraLevelKillHealth);
         return;
     }
     refreshCounter();
@@ -201,7 +246,8 @@ void GamePlayManager::OnRobotDied() {
     auto* scene = robotDeathScene.get();
     if (!GameConstants::isFps && robot) {
         if (scene) scene->transform().setPositionAndRotation(robot->transform().position(), robot->transform().rotation());
-        for (auto& c : robot->components()) c->stopAllRoutines();
+        if (auto* ctrl = playerController.get()) ctrl->stopAllRoutines();
+        if (auto* ext = playerControllerExtension.get()) ext->stopAllRoutines();
         robot->setActive(false);
     }
     if (scene) scene->setActive(true);
@@ -254,7 +300,10 @@ void GamePlayManager::OnNextPressed() {
 
 // ---- modes ----
 
-void GamePlayManager::DisableJoyStick() { engine::log("DisableJoyStick"); }
+void GamePlayManager::DisableJoyStick() {
+    engine::log("DisableJoyStick");
+    if (auto* ctrl = playerController.get()) ctrl->h = ctrl->v = 0;
+}
 
 void GamePlayManager::OnPickingPosition() {
     auto* hud = gpUiManager.get();
@@ -264,6 +313,7 @@ void GamePlayManager::OnPickingPosition() {
     isPickingUp = true;
     if (hud) hud->ManagePickUp();
     update();
+    refreshFlying();
 }
 
 void GamePlayManager::OnExitPickingPosition() {
@@ -271,7 +321,11 @@ void GamePlayManager::OnExitPickingPosition() {
     if (hud) hud->HideControls();
     SetLevelType(3);
     if (hud) hud->ShowControls(nullptr);
+    if (auto* people = personSwitchingHandler.get()) people->HidePersonInHand();
+    if (auto* ctrl = playerController.get()) ctrl->GotoNormalMode();
 }
+
+void GamePlayManager::OnDropingPosition() { OnExitPickingPosition(); }
 
 void GamePlayManager::OnSwitchEngines() {
     if (auto* hud = gpUiManager.get()) hud->FadeHandler();
@@ -334,4 +388,113 @@ void GamePlayManager::UpdateHealthPoints(float hp) {
 
 void GamePlayManager::ShowHpButton() {
     if (auto* hud = gpUiManager.get()) hud->ShowHealthPackButton(true);
+}
+
+// ---- the robot's buttons and reports ----
+
+void GamePlayManager::refreshFlying() {
+    auto* hud = gpUiManager.get();
+    auto* ctrl = playerController.get();
+    if (hud && ctrl) hud->SetFlying(ctrl->PlayerState());
+}
+
+void GamePlayManager::OnFlyPressed() {
+    auto* ctrl = playerController.get();
+    if (!ctrl) return;
+    if (ctrl->PlayerState()) ctrl->StopFlying();
+    else ctrl->StartFlying();
+    refreshFlying();
+}
+
+void GamePlayManager::RobotFlyingStopped() { refreshFlying(); }
+
+void GamePlayManager::StopRobotFlying() {
+    if (auto* ctrl = playerController.get()) ctrl->StopFlying();
+}
+
+void GamePlayManager::OnPunchPressed() {
+    if (auto* ctrl = playerController.get()) ctrl->DoPunch();
+}
+
+void GamePlayManager::OnKickPressed() {
+    if (auto* ctrl = playerController.get()) ctrl->DoKick();
+}
+
+void GamePlayManager::OnPickUpPressed() {
+    if (auto* ctrl = playerController.get()) ctrl->PickUpPerson();
+}
+
+void GamePlayManager::OnEquipWeaponPressed() {
+    auto* ctrl = playerController.get();
+    if (!ctrl) return;
+    ctrl->doCombat = !ctrl->doCombat;
+    startRoutine(combatPulse());
+}
+
+engine::Routine GamePlayManager::combatPulse() {
+    co_await engine::wait(kPulse);
+    if (auto* ctrl = playerController.get()) ctrl->doCombat = !ctrl->doCombat;
+}
+
+void GamePlayManager::OnRocketFirePressed() {
+    if (auto* launcher = rocketLauncherHandler.get()) launcher->rocketLauncher_Clicked();
+}
+
+void GamePlayManager::OnFireDown() {
+    // A second press without a release (two fingers, a key and a pad) restarts the wait rather
+    // than leaving a sequence nobody can stop.
+    stopRoutine(fireCo);
+    fireCo = startRoutine(minigunHold());
+}
+
+void GamePlayManager::OnFireUp() {
+    stopRoutine(fireCo);
+    fireCo = {};
+    setMiniguns(false);
+}
+
+engine::Routine GamePlayManager::minigunHold() {
+    co_await engine::wait(kMinigunHold);
+    setMiniguns(true);
+}
+
+void GamePlayManager::setMiniguns(bool firing) {
+    for (auto* gun : {miniGunFireHandler.get(), miniGunFireHandler2.get()})
+        if (gun) gun->fireButton_State(firing);
+}
+
+void GamePlayManager::ShowWeaponary() {
+    if (auto* ext = playerControllerExtension.get()) ext->ShowWeaponary();
+}
+
+void GamePlayManager::HasPickedUpPerson() {
+    isPickingUp = false;
+    if (auto* hud = gpUiManager.get()) hud->HasPickedUp();
+}
+
+void GamePlayManager::SwitchPersons() {
+    if (auto* people = personSwitchingHandler.get()) people->SwitchPersons();
+}
+
+void GamePlayManager::OnLandingEffect() {
+    if (auto* dust = dustParticles.get()) {
+        // One cloud serves every landing: it rises where the robot touched down.
+        if (auto* robot = myPlayer.get()) dust->transform().setPosition(robot->transform().position());
+        dust->setActive(true);
+    }
+    if (auto* shake = camObj.get()) shake->DoShake();
+    startRoutine(dustOff());
+}
+
+engine::Routine GamePlayManager::dustOff() {
+    co_await engine::wait(kDustTime);
+    if (auto* dust = dustParticles.get()) dust->setActive(false);
+}
+
+void GamePlayManager::NormalizedHealthLeft(float fraction) {
+    if (auto* hud = gpUiManager.get()) hud->UpdateHealthBar(fraction);
+}
+
+void GamePlayManager::ConsumePlayerHealth(float damage) {
+    if (auto* ext = playerControllerExtension.get()) ext->ApplyDamage(damage);
 }

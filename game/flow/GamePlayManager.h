@@ -1,10 +1,11 @@
 #pragma once
-// The hub of a level. While active it listens to the level set-up, the HUD, the dialogs and the
-// mission spots, and answers each by telling the component that must act: the HUD, the robot,
-// the level set-up. It owns the level's bookkeeping: the objective shown once, kills counted
-// against the criminal count, completion in slow motion, the robot's death, the low-health
-// warning and the restart. Each component brings its own subscriptions in its own subscribe
-// group below, so a new component is wired in one place.
+// The hub of a level. While active it listens to the level set-up, the HUD, the dialogs, the
+// mission spots and the robot, and answers each by telling the component that must act: the HUD,
+// the robot and its weapons, the level set-up. It owns the level's bookkeeping: the objective
+// shown once, kills counted against the criminal count, completion in slow motion, the robot's
+// death, the low-health warning and the restart; and the robot's modes: flying, standing at a
+// picking position, carrying, first person. Each component brings its own subscriptions in its
+// own subscribe group below, so a new component is wired in one place.
 
 #include <string>
 
@@ -14,8 +15,16 @@
 #include "engine/core/Transform.h"
 
 class GpUiManager;
+class HeroControllerExtension;
+class HeroCtrl;
 class InputControl;
+class LauncherMechanics_Handler;
 class LevelHandler;
+class MiniGun_FireScript_Handler;
+class PersonSwitchingHandler;
+namespace kits {
+class CameraShake;
+}
 
 class GamePlayManager : public engine::Behaviour {
 public:
@@ -29,11 +38,22 @@ public:
     static constexpr double kCounterFirstRefresh = 10.0;
     static constexpr double kWarningBeepTime = 3.0;
     static constexpr int kExtraLevelRobotBattle = 17;
+    static constexpr double kMinigunHold = 0.7;
+    static constexpr double kPulse = 0.1;
+    static constexpr double kDustTime = 0.5;
+    static constexpr float kExtraLevelKillHealth = 10;
 
     Object skipButton;
     bool onceShowCallPanel = false;
     bool showonlyOnceObjectivePanel = false;
     Object myPlayer, myPlayerCam;
+    // Found on myPlayer and myPlayerCam when the coordinator wakes.
+    engine::Ref<HeroCtrl> playerController;
+    engine::Ref<HeroControllerExtension> playerControllerExtension;
+    engine::Ref<kits::CameraShake> camObj;
+    engine::Ref<MiniGun_FireScript_Handler> miniGunFireHandler, miniGunFireHandler2;
+    engine::Ref<LauncherMechanics_Handler> rocketLauncherHandler;
+    engine::Ref<PersonSwitchingHandler> personSwitchingHandler;
     engine::Ref<GpUiManager> gpUiManager;
     engine::Ref<LevelHandler> levelHandler;
     engine::Ref<engine::Transform> pickingUpPosition;
@@ -72,10 +92,31 @@ public:
     void OnHealthPackPressed();
     void OnRestartPressed();
     void OnNextPressed();
+    // The robot's buttons.
+    void OnFlyPressed();
+    void RobotFlyingStopped();
+    void StopRobotFlying();
+    void OnPunchPressed();
+    void OnKickPressed();
+    void OnPickUpPressed();
+    void OnEquipWeaponPressed();
+    void OnRocketFirePressed();
+    // Press and release of the robot's fire button: the miniguns fire once it is held 0.7 s.
+    void OnFireDown();
+    void OnFireUp();
+    // The robot's reports.
+    void ShowWeaponary();
+    void HasPickedUpPerson();
+    void SwitchPersons();
+    void OnLandingEffect();
+    void NormalizedHealthLeft(float fraction);
+    // An enemy's blow or shot reaching the robot.
+    void ConsumePlayerHealth(float damage);
     // Modes.
     void DisableJoyStick();
     void OnPickingPosition();
     void OnExitPickingPosition();
+    void OnDropingPosition();
     void OnSwitchEngines();
     void SwitchPlayers();
     // First person: the HUD's buttons become the first-person input, its health goes to the bar.
@@ -95,13 +136,20 @@ private:
     void subscribeDialogs();
     void subscribeMissionSpots();
     void subscribeFirstPerson();
+    void subscribeRobot();
 
     void refreshCounter();
     engine::Routine counterRefresh(double wait);
     engine::Routine deathSequence();
     engine::Routine warningBeep();
+    engine::Routine minigunHold();
+    engine::Routine combatPulse();
+    engine::Routine dustOff();
+    void setMiniguns(bool firing);
+    void refreshFlying();
     void reloadForRestart();
 
     engine::Subscriptions subs_;
     engine::RoutineHandle beep_{};
+    engine::RoutineHandle fireCo{};
 };

@@ -2,16 +2,17 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Describe.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "game/robot/LauncherMechanics_Handler.h"
-#include "engine/core/Destroy.h"
-#include "engine/core/Instantiate.h"
-#include "engine/core/Find.h"
+#include "game/ui/GpUiManager.h"
 
 void HomingMissile_Launcher::describe(engine::Describe<HomingMissile_Launcher>& d) {
     d.field("target", &HomingMissile_Launcher::target)
@@ -77,7 +78,7 @@ void HomingMissile_Launcher::onCollisionEnter(const engine::Collision& c) {
     RocketFired.raise(c.gameObject, this);
     if (auto* sound = getComponent<engine::AudioSource>()) sound->play();
     engine::GameObject* pick =
-        LauncherMechanics_Handler::fireCheckBool ? explosion.get() : explosionPlasticBomb.get();
+        GpUiManager::fireCheckBool ? explosion.get() : explosionPlasticBomb.get();
     if (!pick) return;
     if (auto* blast = engine::Instantiate(*pick, transform().position(), transform().rotation())) {
         blast->setActive(true);

@@ -1,14 +1,15 @@
 #include "game/robot/LauncherMechanics_Handler.h"
 
 #include "engine/core/Describe.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/flow/SoundManager.h"
-#include "engine/core/Destroy.h"
-#include "engine/core/Instantiate.h"
+#include "game/ui/GpUiManager.h"
 
 void LauncherMechanics_Handler::describe(engine::Describe<LauncherMechanics_Handler>& d) {
     d.field("rocketSpawn_Point", &LauncherMechanics_Handler::rocketSpawn_Point)
@@ -26,8 +27,8 @@ engine::Routine LauncherMechanics_Handler::cooldown() { co_await engine::wait(10
 
 engine::Routine LauncherMechanics_Handler::fire() {
     if (SoundManager::instance) SoundManager::instance->SetRocketFiredSound(true);
-    co_await engine::wait(timeToSpawnRocket);
-    engine::GameObject* pick = fireCheckBool ? rocket.get() : plasticBomb.get();
+    co_await engine::wait(GpUiManager::timeToSpawnRocket);
+    engine::GameObject* pick = GpUiManager::fireCheckBool ? rocket.get() : plasticBomb.get();
     if (!pick || !rocketSpawn_Point) {
         engine::log("Launcher has no projectile or spawn point; shot skipped");
         co_return;

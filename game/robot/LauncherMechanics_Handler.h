@@ -1,6 +1,7 @@
 #pragma once
 // The shoulder launcher: each press fires a guided rocket or a plastic bomb from the spawn
-// point, which lives at most three seconds.
+// point, which lives at most three seconds. Which of the two, and how long after the press, is
+// the HUD's to say (GpUiManager::fireCheckBool, GpUiManager::timeToSpawnRocket).
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/DescribeFwd.h"
@@ -17,11 +18,6 @@ class LauncherMechanics_Handler : public engine::Behaviour {
   public:
     using SetRocketFireButton = engine::Event<LauncherMechanics_Handler, bool>;
     static inline SetRocketFireButton SetRocketButton;
-
-    // The HUD's choice of projectile (true: rocket, false: plastic bomb) and the seconds between
-    // a press and the spawn, read at every shot.
-    static inline bool fireCheckBool = true;
-    static inline float timeToSpawnRocket = 0.3f;
 
     static constexpr double kProjectileLife = 3;
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
+#include "game/flow/GamePlayManager.h"
 
 void RobToCar::describe(engine::Describe<RobToCar>& d) {
     d.field("flyBikeBtn", &RobToCar::flyBikeBtn)
@@ -47,3 +48,7 @@ engine::Routine RobToCar::animFalse(engine::Ref<engine::GameObject>, float time,
 engine::Routine RobToCar::animFalseHeli(engine::Ref<engine::GameObject>, float time, bool) {
     co_await engine::wait(time);
 }
+
+void RobToCar::onEnable() { subs_.add(GamePlayManager::hideAllFlyBttonsEvent, this, &RobToCar::hideAllButtons); }
+
+void RobToCar::onDisable() { subs_.clear(); }

@@ -30,6 +30,8 @@ class RobToCar : public engine::Behaviour {
     std::vector<engine::Ref<engine::GameObject>> robotControls;
 
     static void describe(engine::Describe<RobToCar>& d);
+    void onEnable() override;
+    void onDisable() override;
 
     void robToCarButtonPressed(int characterNum);
     void robToHeliButtonPressed(int characterNum);
@@ -44,6 +46,7 @@ class RobToCar : public engine::Behaviour {
     engine::Routine animFalseHeli(engine::Ref<engine::GameObject> object, float time, bool on);
 
   private:
+    engine::Subscriptions subs_;
     engine::Quat angles;
     int myCharacterNum = 0;
 };

@@ -9,6 +9,7 @@
 #include "game/robot/HeroCtrl.h"
 #include "game/robot/LauncherMechanics_Handler.h"
 #include "game/robot/MiniGun_FireScript_Handler.h"
+#include "game/ui/GpUiManager.h"
 #include "kits/camerashake/CameraShake.h"
 
 void RobotTestControls::describe(engine::Describe<RobotTestControls>& d) {
@@ -20,6 +21,9 @@ void RobotTestControls::describe(engine::Describe<RobotTestControls>& d) {
 }
 
 void RobotTestControls::start() {
+    // Standing in for the HUD, which says what the launcher fires: rockets first here.
+    GpUiManager::fireCheckBool = true;
+    GpUiManager::timeToSpawnRocket = 0.3f;
     if (!robot) return;
     ctrl_ = robot->getComponent<HeroCtrl>();
     ext_ = robot->getComponent<HeroControllerExtension>();
@@ -62,8 +66,8 @@ void RobotTestControls::update() {
         if (launcher_->isActiveAndEnabled()) launcher_->rocketLauncher_Clicked();
     }
     if (Input::getKeyDown("B")) {
-        LauncherMechanics_Handler::fireCheckBool = !LauncherMechanics_Handler::fireCheckBool;
-        engine::log(LauncherMechanics_Handler::fireCheckBool ? "launcher rocket" : "launcher plastic bomb");
+        GpUiManager::fireCheckBool = !GpUiManager::fireCheckBool;
+        engine::log(GpUiManager::fireCheckBool ? "launcher rocket" : "launcher plastic bomb");
     }
     if (Input::getKeyDown("G") && !fireHeld_) {
         fireHeld_ = true;

@@ -18,6 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Prefabs.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/InputSystem.h"

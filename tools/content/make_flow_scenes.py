@@ -122,15 +122,28 @@ write("GamePlay", [
     gameplay_env,
     {"prefab": "LevelHandler", "name": "levelHandler", "active": False,  # tools/content/make_levels.py
      "components": [{"type": "LevelHandler", "skipButton": "/gpUiManager/SkipButton"}]},
-    {"name": "mainCam", "tag": "MainCamera", "active": False, "position": [3, 6.5, -15], "rotation": [14, -8, 0],
-     "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400}]},
+    # The robot's follow camera; the lens under it carries the shake, which adds to the following.
+    {"name": "mainCam", "active": False, "position": [3, 6.5, -15], "rotation": [14, -8, 0],
+     "components": [{"type": "HeroCamera", "target": "/character", "distance": 9, "flyDistance": 13, "height": 2.6,
+                     "pitch": 12, "yaw": 160}],
+     "children": [{"name": "MainCamera", "tag": "MainCamera", "components": [
+         {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400},
+         {"type": "CameraShake"}]},
+         # Where the launcher's rockets and bombs fly: ahead along the view, a little above its centre.
+         {"prefab": "AimPoint", "name": "AimPoint", "position": [0, 4, 30]}]},
     {"name": "npcManager", "active": False},
     {"prefab": "Hud", "name": "gpUiManager", "active": False,  # tools/content/make_hud.py
      "components": [{"type": "GpUiManager", "levelSelection": "/LevelSelection"}]},
     {"name": "gpManager", "active": False, "components": [{
         "type": "GamePlayManager", "skipButton": "/gpUiManager/SkipButton", "myPlayer": "/character",
         "myPlayerCam": "/mainCam", "gpUiManager": "/gpUiManager", "levelHandler": "/levelHandler",
-        "robotDeathScene": "/RobotDeathScene", "playerObj": "/FPSPlayer"}]},
+        "robotDeathScene": "/RobotDeathScene", "dustParticles": "/LandingDust",
+        "miniGunFireHandler": "/character/MinigunAim.L", "miniGunFireHandler2": "/character/MinigunAim.R",
+        "rocketLauncherHandler": "/character/LauncherMount/Launcher", "personSwitchingHandler": "/gpManager",
+        "playerObj": "/FPSPlayer"},
+        # The levels' lying figures are the missions' content and are set with them.
+        {"type": "PersonSwitchingHandler"}]},
+    {"prefab": "LandingDust", "name": "LandingDust"},
     {"name": "RobotDeathScene", "active": False, "children": [
         {"name": "Wreck", "position": [0, 0.4, 0], "scale": [1.6, 0.8, 1.2], "components": [
             {"type": "MeshRenderer", "mesh": "Box", "materials": ["Mech1Lower"]}]}]},
@@ -140,8 +153,7 @@ write("GamePlay", [
      "components": [{"type": "InputControl", "joystickValue": "/gpUiManager/MoveStick"}]},
     {"name": "NPC Manager", "components": [{"type": "NpcRegistry"}]},
     {"prefab": "PlayerRobot", "name": "character", "tag": "Player", "layer": 11, "active": False,
-     "rotation": [0, 160, 0],
-     "components": [{"type": "CapsuleCollider", "radius": 0.8, "height": 3.6, "center": [0, 1.8, 0]}]},
+     "rotation": [0, 160, 0], "components": [{"type": "HeroCtrl", "cam": "/mainCam"}]},
     {"name": "DailyAward", "active": False, "components": [
         {"type": "Canvas", "referenceResolution": [1280, 720], "match": 0.5, "sortOrder": 10},
         {"type": "DailyAwardHandler"}],

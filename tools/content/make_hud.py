@@ -112,6 +112,11 @@ def robot_buttons():
                click=binding("rocketFireButtonPressed", True), key="U", pad="rightshoulder", pid="rocket", active=False),
         button("BombButton", "BOMB", "#8e44add8", BR, (-400, -250), mid,
                click=binding("BombFireButtonPressed", False), key="I", pad="dpup", pid="bomb", active=False),
+        # The miniguns: held down they fire after 0.7 s, until let go. The coordinator times the hold.
+        button("MiniGunButton", "GUNS", "#b03a2ed8", BR, (-420, -400), mid,
+               down=binding("OnFireDown", target="/gpManager", component="GamePlayManager"),
+               up=binding("OnFireUp", target="/gpManager", component="GamePlayManager"), key="O", pad="dpright",
+               pid="minigun", active=False),
         button("VehicleButton", "RIDE", "#16a085d8", BR, (-110, -430), mid, pid="vehicle", active=False),
     ]
 
@@ -148,12 +153,24 @@ def stick():
         rect(BL, (300, 300), (190, -190)),
         {"type": "Image", "color": "#ffffff00"},
         {"type": "VirtualJoystick", "base": "#stickbase", "knob": "#stickknob", "radius": 90,
-         "channelX": "Horizontal_Touch", "channelY": "Vertical_Touch"}],
+         "channelX": "MoveX", "channelY": "MoveY"}],
         "children": [
             image("StickBase", "#ffffff40", size=(220, 220), pid="stickbase", children=[
                 image("StickKnob", "#ffffffa0", size=(100, 100), pid="stickknob")]),
             {"name": "StickRest", "id": "stickrest", "components": [rect(size=(220, 220))]},
         ]}
+
+
+def look_pad():
+    # The right side of the screen turns the robot's camera: a finger dragged there holds an
+    # unseen stick whose displacement is the turning rate. The buttons lie above it and keep
+    # their own touches.
+    return {"name": "LookPad", "id": "lookpad", "active": False, "components": [
+        {"type": "UiRect", "anchorMin": [0.45, 0], "anchorMax": [1, 1], "size": [0, 0]},
+        {"type": "Image", "color": "#ffffff00"},
+        {"type": "VirtualJoystick", "base": "#lookbase", "radius": 120, "followFinger": True, "channelX": "LookX",
+         "channelY": "LookY"}],
+        "children": [{"name": "LookBase", "id": "lookbase", "components": [rect(size=(240, 240))]}]}
 
 
 def bar(name, pid, fill_id, color, anchor, offset, size, caption):
@@ -264,7 +281,8 @@ def hud():
         group("RobotButtons", "robotbuttons", [
             buttons["PunchButton"], buttons["KickButton"], buttons["VehicleButton"],
             group("WeaponButtons", "weaponbuttons",
-                  [buttons["RocketButton"], buttons["BombButton"], buttons["EquipWeaponButton"]], active=True),
+                  [buttons["RocketButton"], buttons["BombButton"], buttons["EquipWeaponButton"],
+                   buttons["MiniGunButton"]], active=True),
         ]),
         group("FlyControls", "flycontrols", [buttons["FlyButton"]]),
     ]
@@ -273,6 +291,7 @@ def hud():
     children = [
         image("GlowImage", "#ff202050", stretch=True, active=False, pid="glow",
               extra={"raycastTarget": False}),
+        look_pad(),
         stick(),
         bar("HealthBar", "healthbar", "healthfill", "#3ddc6a", TL, (24, 20), (360, 34), "HEALTH"),
         bar("Timer", "timer", "timerfill", "#ffc83a", TOP, (-180, 20), (360, 26), "TIME"),
@@ -311,7 +330,7 @@ def hud():
         "coinField": "#coinfield", "coinField2": "#coinfield2", "coinText": "#cointext", "coinText2": "#cointext2",
         "reasonsOfLevelFail": ["#stamptime", "#stampdestroyed"],
         "rocketLauncherButton": "#rocket",
-        "commonControls": ids("stick", "robotbuttons", "flycontrols", "healthbar", "timer", "pausebutton"),
+        "commonControls": ids("stick", "robotbuttons", "flycontrols", "healthbar", "timer", "pausebutton", "lookpad"),
         "shootingControls": ids("lockon", "lockonlabel", "counter", "weaponbuttons"),
         "rescueControls": ids("pickup"),
         "fpsControls": ids("stick", "fire", "zoom", "reload", "grenade", "switchgun", "walk", "sprint",

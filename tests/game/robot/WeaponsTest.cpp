@@ -8,6 +8,7 @@
 #include "game/robot/HomingMissile_Launcher.h"
 #include "game/robot/LauncherMechanics_Handler.h"
 #include "game/robot/MiniGun_FireScript_Handler.h"
+#include "game/ui/GpUiManager.h"
 #include "tests/game/robot/RobotFixture.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/Find.h"
@@ -21,8 +22,8 @@ class Launcher : public robottest::RobotTest {
   protected:
     void SetUp() override {
         engine::registerRenderTypes();
-        LauncherMechanics_Handler::fireCheckBool = true;
-        LauncherMechanics_Handler::timeToSpawnRocket = 0;
+        GpUiManager::fireCheckBool = true;
+        GpUiManager::timeToSpawnRocket = 0;
         auto* l = object("Launcher", {0, 1, 0});
         auto* spawn = object("Spawn", {0, 0, 0.5f}, "Untagged", 0, l);
         launcher = l->addComponent<LauncherMechanics_Handler>();
@@ -35,7 +36,10 @@ class Launcher : public robottest::RobotTest {
             heard.push_back("bomb " + e->name() + " " + std::to_string(static_cast<int>(a)));
         });
     }
-    void TearDown() override { LauncherMechanics_Handler::fireCheckBool = true; }
+    void TearDown() override {
+        GpUiManager::fireCheckBool = false;
+        GpUiManager::timeToSpawnRocket = 0;
+    }
 
     GameObject* projectile(const std::string& name, const std::string& tag) {
         auto* p = object(name, {0, -50, 0}, tag);
@@ -93,7 +97,7 @@ TEST_F(Launcher, TheExplosionIsChosenWhenTheRocketHits) {
     enemy({0, 1, 6});
     launcher->rocketLauncher_Clicked();
     h.step();
-    LauncherMechanics_Handler::fireCheckBool = false;  // switched to bombs while the rocket flies
+    GpUiManager::fireCheckBool = false;  // switched to bombs while the rocket flies
     h.runFor(0.6);
     EXPECT_EQ(heard, (std::vector<std::string>{"rocket Criminal"}));
     EXPECT_EQ(count("blast"), 1u);
@@ -122,7 +126,7 @@ TEST_F(Launcher, WithoutAnAimPointProjectilesFlyStraightOn) {
 }
 
 TEST_F(Launcher, ABombOnAnEnemyReportsItsDamageAndBlowsUp) {
-    LauncherMechanics_Handler::fireCheckBool = false;
+    GpUiManager::fireCheckBool = false;
     aimAt({0, 1, 12});
     auto* e = enemy({0, 1, 6});
     auto* zone = object("Reach", {0, 0, 0}, "Enemy", 0, e);
@@ -140,7 +144,7 @@ TEST_F(Launcher, ABombOnAnEnemyReportsItsDamageAndBlowsUp) {
 }
 
 TEST_F(Launcher, ABombAtTheAimPointGoesOffAndIsGoneShortlyAfter) {
-    LauncherMechanics_Handler::fireCheckBool = false;
+    GpUiManager::fireCheckBool = false;
     aimAt({0, 1, 4});
     launcher->rocketLauncher_Clicked();
     h.runFor(0.3);
