@@ -1,5 +1,6 @@
 #include "game/firstperson/InputControl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Describe.h"
@@ -118,8 +119,10 @@ void InputControl::fixedUpdate() {
     lookInput =
         applyDeadzone({Input::getAxis("Joystick Look X"), Input::getAxis("Joystick Look Y")}, deadzone);
 
-    moveX = moveXButton + moveInput.x;
-    moveY = moveYButton + moveInput.y;
+    // The on-screen stick arrives twice, as its held flags and through the axes it publishes:
+    // the sum is kept to the stick's own range so a full push is not a double one.
+    moveX = std::clamp(moveXButton + moveInput.x, -1.0f, 1.0f);
+    moveY = std::clamp(moveYButton + moveInput.y, -1.0f, 1.0f);
     lookX = Input::getAxisRaw("Mouse X") + AccelerateInput(lookInput.x);
     lookY = Input::getAxisRaw("Mouse Y") + AccelerateInput(lookInput.y);
     feedKit();

@@ -70,6 +70,13 @@ TEST_F(InputLook, AStickAxisPastTheDeadZoneAddsToTheButtonsAndTheLookIsAccelerat
     EXPECT_NEAR(input->moveX, 0.3333f, 1e-3f);
     EXPECT_NEAR(input->AccelerateInput(0.5f), 0.25f, 1e-3f);
     EXPECT_NEAR(input->lookX, 0.1111f, 1e-3f);
+    // A button and a full axis together stay a full push.
+    input->RightButtonPressed(true);
+    engine::Input::setVirtualAxis("MoveX", 1);
+    step();
+    EXPECT_FLOAT_EQ(input->moveX, 1);
+    engine::Input::setVirtualAxis("MoveX", 0);
+    input->RightButtonPressed(false);
 }
 
 TEST_F(InputLook, PulsesLastATenthOfASecondAndUnknownGunsSelectNothing) {
