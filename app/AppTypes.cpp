@@ -1,6 +1,7 @@
 #include "app/AppTypes.h"
 
 #include "app/ScriptActions.h"
+#include "app/StoreScriptActions.h"
 #include "engine/anim/AnimSystem.h"
 #include "engine/anim/SkinnedMeshRenderer.h"
 #include "engine/audio/Audio.h"
@@ -35,4 +36,5 @@ void registerAppTypes() {
     registerGameTypes();
     engine::registerCoreScriptActions();
     registerAppScriptActions();
+    registerStoreScriptActions();
 }

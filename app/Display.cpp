@@ -46,8 +46,10 @@ public:
     }
 
     void waitForNextFrame() override {
-        if (fpsCap_ <= 0) return;
-        next_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fpsCap_));
+        // --fps overrides the player's own cap.
+        int cap = fpsCap_ > 0 ? fpsCap_ : engine::RenderSystem::frameRateCap;
+        if (cap <= 0) return;
+        next_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap));
         auto now = Clock::now();
         if (next_ > now) std::this_thread::sleep_until(next_);
         else next_ = now;  // late: start counting again rather than rush to catch up

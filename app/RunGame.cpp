@@ -29,6 +29,7 @@
 #include "engine/ui/Toast.h"
 #include "engine/ui/UiSystem.h"
 #include "game/flow/StoreNotice.h"
+#include "game/frontend/PlayerSettings.h"
 #include "game/ui/GpUiManager.h"
 
 #ifndef SW_VERSION
@@ -79,6 +80,7 @@ int runGame(int argc, char** argv) {
     engine::addPhysics(engine);
     engine::installAnim(engine);
     engine::Store::get();  // open (or repair) the settings store before anything reads it
+    PlayerSettings::apply();  // the player's shadows and frame cap from the start
 
     std::unique_ptr<Display> display;
     if (!opt.headless) {

@@ -99,6 +99,12 @@ std::string compareField(const nlohmann::json& found, const Wanted& want) {
         if (!asNumber(w, d)) return "expected " + w + ", which is not a number, found " + shown;
         return std::fabs(found.get<double>() - d) <= tol ? "" : "expected " + w + ", found " + shown;
     }
+    if (found.is_array() && !found.empty() && !found[0].is_number()) {
+        // A list of texts (a renderer's materials): written as a,b,c.
+        std::string joined;
+        for (const auto& e : found) joined += (joined.empty() ? "" : ",") + (e.is_string() ? e.get<std::string>() : e.dump());
+        return joined == w ? "" : "expected " + w + ", found " + joined;
+    }
     if (found.is_array()) {
         auto nums = numbersIn(w);
         bool same = nums.size() == found.size();

@@ -4,6 +4,7 @@
 #include "game/firstperson/FirstPersonGameTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/LevelFlowTypes.h"
+#include "game/frontend/FrontEndTypes.h"
 #include "game/missions/MissionTypes.h"
 #include "game/robot/RobotTypes.h"
 #include "game/ui/UiGameTypes.h"
@@ -18,5 +19,6 @@ void registerGameTypes() {
     registerLevelFlowTypes();
     registerUiGameTypes();
     registerMissionTypes();
+    registerFrontEndTypes();
     registerFirstPersonGameTypes();
 }

@@ -221,7 +221,7 @@ void RenderSystem::buildFrame(RenderFrame& f) {
         if (coversScreen(*c)) break;
     }
     std::reverse(drawn.begin(), drawn.end());
-    if (!drawn.empty() && sun && sun->shadows && sun->intensity > 0) buildShadow(f, *drawn.back(), *sun);
+    if (!drawn.empty() && sun && sun->shadows && shadowsAllowed && sun->intensity > 0) buildShadow(f, *drawn.back(), *sun);
     if (!drawn.empty()) gatherLights(f, *drawn.back());
     for (Camera* c : drawn) buildView(f, *c);
 }

@@ -32,6 +32,10 @@ public:
     ~RenderSystem() override;
 
     static RenderSystem* current();  // the running engine's, or null
+    // The player may turn the sun's shadows off on a slow device; lights keep their own setting.
+    static inline bool shadowsAllowed = true;
+    // Frames per second the player allows (0: no cap of theirs); the window's loop waits for it.
+    static inline int frameRateCap = 0;
 
     void render() override;
     void sceneChanged() override;    // a new scene starts from the default lighting settings

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Describe.h"
+#include "engine/ui/UiRect.h"
 
 namespace engine {
 
@@ -54,29 +55,37 @@ void Image::describe(Describe<Image>& d) {
     d.op("setFillAmount", &Image::setFillAmount);
 }
 
+void Image::setNativeSize() {
+    if (!texture_ || texture_->width <= 0 || texture_->height <= 0) return;
+    if (auto* r = getComponent<UiRect>()) {
+        r->anchorMax = r->anchorMin;  // a stretched rectangle would add the size to its anchor box
+        r->size = {static_cast<float>(texture_->width), static_cast<float>(texture_->height)};
+    }
+}
+
 void Image::draw(UiDrawList& list, const UiScreenRect& r, float) {
     Color c = drawColor();
     if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
     float f = clamp01(fillAmount);
     if (fillMethod == FillMethod::None || f >= 1) {
-        list.quad(r, c, nullptr, sprite);
+        list.quad(r, c, texture_, sprite);
         return;
     }
     if (f <= 0) return;
     if (fillMethod == FillMethod::Horizontal) {
         float w = r.w * f;
         if (fillOrigin == 1)
-            list.quad({r.x + r.w - w, r.y, w, r.h}, c, nullptr, sprite, 1 - f, 0, 1, 1);
+            list.quad({r.x + r.w - w, r.y, w, r.h}, c, texture_, sprite, 1 - f, 0, 1, 1);
         else
-            list.quad({r.x, r.y, w, r.h}, c, nullptr, sprite, 0, 0, f, 1);
+            list.quad({r.x, r.y, w, r.h}, c, texture_, sprite, 0, 0, f, 1);
         return;
     }
     if (fillMethod == FillMethod::Vertical) {
         float h = r.h * f;
         if (fillOrigin == 1)
-            list.quad({r.x, r.y, r.w, h}, c, nullptr, sprite, 0, 0, 1, f);
+            list.quad({r.x, r.y, r.w, h}, c, texture_, sprite, 0, 0, 1, f);
         else
-            list.quad({r.x, r.y + r.h - h, r.w, h}, c, nullptr, sprite, 0, 1 - f, 1, 1);
+            list.quad({r.x, r.y + r.h - h, r.w, h}, c, texture_, sprite, 0, 1 - f, 1, 1);
         return;
     }
     // Radial: a fan from the centre, split at the corners so every piece runs along one edge.
@@ -108,7 +117,7 @@ void Image::draw(UiDrawList& list, const UiScreenRect& r, float) {
         v.push_back({a.x, a.y, ua.x, ua.y, c});
         v.push_back({b.x, b.y, ub.x, ub.y, c});
     }
-    list.triangles(v.data(), v.size(), nullptr, sprite);
+    list.triangles(v.data(), v.size(), texture_, sprite);
 }
 
 }  // namespace engine

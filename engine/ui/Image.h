@@ -4,9 +4,11 @@
 //   fillOrigin, horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top;
 //               radial: 0 bottom, 1 right, 2 top, 3 left.
 
+#include <memory>
 #include <string>
 
 #include "engine/core/DescribeFwd.h"
+#include "engine/ui/UiBitmap.h"
 #include "engine/ui/UiGraphic.h"
 
 namespace engine {
@@ -28,6 +30,15 @@ class Image : public UiGraphic {
     void draw(UiDrawList& list, const UiScreenRect& r, float scale) override;
 
     void setFillAmount(float f) { fillAmount = clamp01(f); }
+
+    // Pictures made at run time (downloaded icons) instead of a content file; null goes back
+    // to `sprite`. setNativeSize makes the element's rectangle as large as the picture.
+    void setTexture(std::shared_ptr<const UiBitmap> bitmap) { texture_ = std::move(bitmap); }
+    const std::shared_ptr<const UiBitmap>& texture() const { return texture_; }
+    void setNativeSize();
+
+  private:
+    std::shared_ptr<const UiBitmap> texture_;
 };
 
 }  // namespace engine

@@ -1,6 +1,10 @@
 #include "game/flow/FlowTypes.h"
 
 #include "engine/core/Describe.h"
+#include "game/flow/BannerLoaderOnMainMenu.h"
+#include "game/flow/ConsentScript.h"
+#include "game/flow/CustomAdsManager.h"
+#include "game/flow/CustomCrossPromo.h"
 #include "game/flow/DailyAwardHandler.h"
 #include "game/flow/DataMaster.h"
 #include "game/flow/GameManager.h"
@@ -9,6 +13,7 @@
 #include "game/flow/LoadingHandler.h"
 #include "game/flow/SoundManager.h"
 #include "game/flow/SplashVideo.h"
+#include "game/flow/showHIdeBanner.h"
 
 void registerFlowTypes() {
     engine::registerType<SoundManager>("SoundManager");
@@ -19,4 +24,9 @@ void registerFlowTypes() {
     engine::registerType<GameManager>("GameManager");
     engine::registerType<DataMaster>("DataMaster");
     engine::registerType<DailyAwardHandler>("DailyAwardHandler");
+    engine::registerType<CustomCrossPromo>("CustomCrossPromo");
+    engine::registerType<CustomAdsManager>("CustomAdsManager");
+    engine::registerType<BannerLoaderOnMainMenu>("BannerLoaderOnMainMenu");
+    engine::registerType<showHIdeBanner>("showHIdeBanner");
+    engine::registerType<ConsentScript>("ConsentScript");
 }

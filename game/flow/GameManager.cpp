@@ -85,6 +85,8 @@ void GameManager::SetGame() {
     }
     GameConstants::PlayLevel = false;
     GameConstants::isFps = false;
+    // The menus' banner would cover the HUD's controls.
+    engine::AdService::get().hideBanner();
     for (auto* o : {&Environment, &levelHandler, &mainCam, &npcManager, &gpUiManager, &gpManager, &character})
         activate(*o);
 }

@@ -9,6 +9,7 @@
 #include "game/firstperson/InputControl.h"
 #include "game/flow/LevelEndHandler.h"
 #include "game/flow/LevelHandler.h"
+#include "game/frontend/TutorialHandler.h"
 #include "game/flow/SoundManager.h"
 #include "game/missions/CutSceneSkipHandler.h"
 #include "game/missions/FinalSpotHandler.h"
@@ -120,6 +121,8 @@ void GamePlayManager::subscribeDialogs() {
 void GamePlayManager::subscribeMissionSpots() {
     subs_.add(CutSceneSkipHandler::ShowLevelObjectiveSkipButtonPressed, this, &GamePlayManager::ShowLevelObjective);
     subs_.add(FinalSpotHandler::LevelCompleteHandler, this, &GamePlayManager::LevelCompleteHandler);
+    subs_.add(TutorialHandler::DisableJoyStick, this, &GamePlayManager::DisableJoyStick);
+    subs_.add(TutorialHandler::LevelCompleteHandler, this, &GamePlayManager::TutuorialEnd);
     subs_.add(PickUpHandler::OnPickingPosition, this, &GamePlayManager::OnPickingPosition);
     subs_.add(SwitchEnginesHandler::OnSwitchEngines, this, &GamePlayManager::OnSwitchEngines);
 }

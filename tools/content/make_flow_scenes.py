@@ -83,14 +83,6 @@ write("SplashScene", [
 ])
 
 
-def screen(name, title, subtitle, color, active=False, sort=0):
-    return canvas(name, [
-        panel("Backdrop", color),
-        label("Title", title, size=(1000, 110), offset=(0, -220), font_size=72, bold=True),
-        label("Label", subtitle, size=(900, 60), offset=(0, 0), font_size=34),
-    ], sort=sort, active=active)
-
-
 gameplay_env = {"name": "Environment", "active": False, "components": [{
     "type": "RenderEnvironment", "skybox": "SkyDay", "ambientSky": "#7d90ad", "ambientEquator": "#75746c",
     "ambientGround": "#4a423c", "fogMode": 1, "fogColor": "#cfe0ee", "fogStart": 40, "fogEnd": 230}],
@@ -102,6 +94,8 @@ gameplay_env = {"name": "Environment", "active": False, "components": [{
     ]}
 
 write("GamePlay", [
+    # First, so that it draws the adverts the scene's first wakes ask for.
+    {"prefab": "HouseAds"},
     {"name": "GameManager", "components": [{
         "type": "GameManager",
         "vantor1": ["Mech1Lower", "Mech1Upper"],
@@ -113,12 +107,19 @@ write("GamePlay", [
         "Environment": "/Environment", "character": "/character", "npcManager": "/npcManager",
         "mainCam": "/mainCam", "dailyAwardDialogue": "/DailyAward"}]},
     {"name": "DataMaster", "components": [{"type": "DataMaster"}]},
+    # The player's left-handed layout mirrors the HUD before it first shows.
+    {"name": "HudLayout", "components": [{"type": "LeftHandedLayout", "target": "/gpUiManager"}]},
     {"prefab": "SoundManager"},
-    screen("MainMenu", "STEEL WARDEN", "Main menu", "#14273f"),
-    screen("LevelSelection", "SELECT A LEVEL", "Level selection", "#1d3b2a"),
-    {"name": "LevelSelectionCamera", "active": False, "components": [
-        {"type": "Camera", "clearFlags": 1, "backgroundColor": "#1d3b2a"}]},
-    screen("RobotSelection", "CHOOSE YOUR ROBOT", "Robot selection", "#3b1d2a"),
+    # The front-end screens: tools/content/make_frontend.py.
+    {"prefab": "MainMenu", "active": False},
+    {"prefab": "LevelSelection"},
+    {"prefab": "RobotSelection"},
+    # The city behind the menu, seen from a pivot that turns slowly over the streets.
+    {"name": "MenuCameraPivot", "position": [0, 0, 0], "components": [{"type": "Turntable", "degreesPerSecond": 3}],
+     "children": [{"name": "MenuCamera", "active": False, "position": [0, 95, -215], "rotation": [24, 0, 0],
+                   "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 500}]}]},
+    {"name": "LevelSelectionCamera", "active": False, "position": [-150, 90, -150], "rotation": [28, 45, 0],
+     "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400}]},
     gameplay_env,
     {"prefab": "LevelHandler", "name": "levelHandler", "active": False,  # tools/content/make_levels.py
      "components": [{"type": "LevelHandler", "skipButton": "/gpUiManager/SkipButton"}]},

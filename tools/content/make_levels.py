@@ -125,6 +125,8 @@ def record(n, entry, marks, roads):
         children.append(spot("PickUpSpot", f"l{n}pickspot", "PickUpHandler", ppos, GLOW["pick"], True,
                              {"finalSpot": f"#l{n}final"}))
         children.append(spot("FinalSpot", f"l{n}final", "FinalSpotHandler", fpos, GLOW["final"], False))
+    if kind == "T":
+        children.append({"prefab": "Tutorial"})  # the lesson: tools/content/make_frontend.py
     if kind == "D":
         # A dual level offers first person: the robot can step out at the engine-switch spot a
         # short way down the road from its start.

@@ -36,7 +36,9 @@ const std::map<std::string, std::string> kGamePrefabs = {
     {"SpentShell", "tests/game/robot"},    {"AimPoint", "tests/game/robot"},
     {"LandingDust", "tests/game/robot"},  {"LevelHandler", "tests/game/flow"},
     {"Hud", "tests/game/flow"},           {"City", "tests/game/city"},
-    {"FirstPersonPlayer", "tests/game/firstperson"}};
+    {"MainMenu", "tests/game/frontend"},  {"LevelSelection", "tests/game/frontend"},
+    {"RobotSelection", "tests/game/frontend"}, {"HouseAds", "tests/game/frontend"},
+    {"Tutorial", "tests/game/frontend"}, {"FirstPersonPlayer", "tests/game/firstperson"}};
 
 std::vector<std::string> characterPrefabs() {
 #ifdef SW_GAME_PREFABS
