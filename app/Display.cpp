@@ -1,10 +1,14 @@
 #include "app/Display.h"
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
 
+#include "app/ProcessClock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/ScriptPlayer.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/RenderSystem.h"
@@ -76,7 +80,19 @@ std::unique_ptr<Display> openDisplay(engine::Engine& engine, const Options& opti
     engine::registerRenderTypes();
     auto* windowPtr = window.get();
     auto& render = engine.addSystem<engine::RenderSystem>(std::make_unique<engine::GlBackend>());
-    render.setPresenter([windowPtr] { windowPtr->swap(); });
+    // Start-up figures: when the first frame, and the first frame of each new scene (the main
+    // menu is "GamePlay"'s), reached the screen.
+    render.setPresenter([windowPtr, shown = std::string(), first = true]() mutable {
+        windowPtr->swap();
+        std::string scene = engine::SceneManager::activeSceneName();
+        if (!first && scene == shown) return;
+        char line[160];
+        std::snprintf(line, sizeof line, "start-up: %s%s presented %.0f ms after start", first ? "first frame, " : "",
+                      scene.c_str(), secondsSinceProcessStart() * 1e3);
+        engine::log(line);
+        first = false;
+        shown = scene;
+    });
     engine::ScriptPlayer::addAction("screenshot", 1, [](const engine::ScriptStep& s) -> std::string {
         std::string err;
         auto* rs = engine::RenderSystem::current();

@@ -33,6 +33,7 @@ const char* usageText() {
            "  --content DIR         read game content from DIR\n"
            "  --script FILE         play a script of timed inputs and expectations\n"
            "  --print-tree          print the scene tree when the run ends\n"
+           "  --stats               print frame-time statistics when the run ends\n"
            "  --seed N              seed the random source\n"
            "  --level N             start gameplay at level N (0 the tutorial)\n"
            "  --window WxH          window size (default 1280x720)\n"
@@ -81,7 +82,7 @@ bool setNumber(const std::string& a, const char* v, Options& o, std::string& err
 }
 
 const std::pair<const char*, bool Options::*> kFlags[] = {
-    {"--headless", &Options::headless}, {"--print-tree", &Options::printTree}, {"--help", &Options::help},
+    {"--headless", &Options::headless}, {"--print-tree", &Options::printTree}, {"--stats", &Options::stats}, {"--help", &Options::help},
     {"-h", &Options::help},             {"--version", &Options::version},      {"--fullscreen", &Options::fullscreen},
     {"--gles", &Options::gles}};
 const std::pair<const char*, std::string Options::*> kTexts[] = {

@@ -13,6 +13,7 @@ struct Options {
     std::string contentDir;
     std::string script;
     bool printTree = false;
+    bool stats = false;         // print frame-time statistics at exit
     bool help = false;
     bool version = false;
     std::optional<unsigned> seed;

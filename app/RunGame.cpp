@@ -132,6 +132,7 @@ int runGame(int argc, char** argv) {
         return 1;
     }
 
+    engine.setCollectFrameStats(opt.stats);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     for (long frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
@@ -158,6 +159,7 @@ int runGame(int argc, char** argv) {
     bool quitByRequest = engine.quitRequested();
     engine.applicationQuit();
     if (opt.printTree) printTree(engine, stdout);
+    if (opt.stats) std::fputs(engine::FrameStats::describe(engine.frameStats().summary()).c_str(), stdout);
     engine::Store::closeGlobal();
 
     int status = 0;

@@ -35,6 +35,13 @@ bool backendSkins() {
     return rs && rs->backend() && rs->backend()->skinsOnGpu();
 }
 
+// A render system without a backend (a headless run) draws nothing: poses still matter (bone
+// attachments, colliders), deformed vertices do not.
+bool nothingDraws() {
+    RenderSystem* rs = RenderSystem::current();
+    return rs && !rs->backend();
+}
+
 }  // namespace
 
 bool SkinnedMeshRenderer::wantsGpu(const SkinnedMeshData& d) const {
@@ -91,7 +98,7 @@ void SkinnedMeshRenderer::build() {
 }
 
 void SkinnedMeshRenderer::posed() {
-    if (!mesh_) return;
+    if (!mesh_ || nothingDraws()) return;
     if (auto* sm = nearestModel<SkinnedModel>(gameObject()); sm && sm->data()) {
         if (sm->data().get() != builtFrom_ || wantsGpu(*sm->data()) != gpu_) return build();
         if (gpu_) return poseOnGpu(sm->skinMatrices());

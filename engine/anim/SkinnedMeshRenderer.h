@@ -5,6 +5,7 @@
 // renderer as an ordinary mesh, which it uploads again. When the backend skins on the GPU (and
 // the skeleton fits its palette) a skeletal mesh is uploaded once in the bind pose and only
 // its joint palette changes per frame; frame blending of vertex-animated meshes stays here.
+// When nothing is drawn (a render system without a backend) the mesh stays as first built.
 
 #include <memory>
 #include <vector>

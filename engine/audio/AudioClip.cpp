@@ -15,7 +15,11 @@ AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector
       frames_(channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0),
       samples_(std::move(samples)) {}
 
-std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string& error) {
+AudioClip::AudioClip(std::string name, int channels, int sampleRate, int64_t frames,
+                     std::shared_ptr<const std::vector<uint8_t>> encoded)
+    : name_(std::move(name)), channels_(channels), sampleRate_(sampleRate), frames_(frames), encoded_(std::move(encoded)) {}
+
+std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string& error, double streamLongerThan) {
     std::string why;
     auto file = readWholeFile(path, why);
     if (!file) {
@@ -23,19 +27,19 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
         return nullptr;
     }
     std::vector<uint8_t> bytes(file->begin(), file->end());
-    auto clip = decode(path, bytes, error);
+    auto clip = decode(path, bytes, error, streamLongerThan);
     if (!clip) error = path + ": " + error;
     return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::decode(const std::string& name, const std::vector<uint8_t>& bytes,
-                                             std::string& error) {
+                                             std::string& error, double streamLongerThan) {
     auto starts = [&](const char* magic) {
         size_t n = std::strlen(magic);
         return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
     };
     if (starts("RIFF")) return WavDecoder::decode(name, bytes, error);
-    if (starts("OggS")) return OggDecoder::decode(name, bytes, error);
+    if (starts("OggS")) return OggDecoder::decode(name, bytes, error, streamLongerThan);
     error = bytes.empty() ? "empty file" : "neither a WAV nor an Ogg file";
     return nullptr;
 }

@@ -128,6 +128,7 @@ void AudioSystem::updateListener() {
 void AudioSystem::beginFrame() {
     // The whole real frame time, not the capped one the game sees: the clock must not fall behind.
     double now = Time::unscaledTime();
+    mixer_.fillStreams();
     device_->advance(now - lastFrameTime_);
     lastFrameTime_ = now;
 }

@@ -30,14 +30,24 @@ Mixer::VoiceId Mixer::start(std::shared_ptr<const AudioClip> clip, const Params&
     for (uint32_t i = 0; i < kMaxVoices; ++i) {
         Slot& s = slots_[i];
         if (s.inUse) continue;
+        double fromFrame = std::clamp(fromSeconds, 0.0, clip->length()) * clip->sampleRate();
+        std::unique_ptr<AudioStream> stream;
+        if (clip->streamed()) {
+            std::string error;
+            stream = AudioStream::open(clip->encoded(), static_cast<int64_t>(fromFrame), error);
+            if (!stream) {
+                log("audio: " + clip->name() + ": " + error + "; the sound stays silent");
+                return {};
+            }
+        }
         s.inUse = true;
         ++s.gen;
         if (s.gen == 0) ++s.gen;  // 0 means "never ended" in ended_
         const AudioClip* raw = clip.get();
         s.clip = std::move(clip);
-        double fromFrame = std::clamp(fromSeconds, 0.0, raw->length()) * raw->sampleRate();
+        s.stream = std::move(stream);
         position_[i].store(fromSeconds, std::memory_order_relaxed);
-        push({Op::Start, i, s.gen, raw, params, atSample, fromFrame});
+        push({Op::Start, i, s.gen, raw, s.stream.get(), params, atSample, fromFrame});
         warnedFull_ = false;
         return {i, s.gen};
     }
@@ -47,15 +57,15 @@ Mixer::VoiceId Mixer::start(std::shared_ptr<const AudioClip> clip, const Params&
 }
 
 void Mixer::stop(VoiceId id, uint64_t atSample) {
-    if (alive(id)) push({Op::Stop, id.slot, id.gen, nullptr, {}, atSample, 0});
+    if (alive(id)) push({Op::Stop, id.slot, id.gen, nullptr, nullptr, {}, atSample, 0});
 }
 
 void Mixer::setPaused(VoiceId id, bool paused) {
-    if (alive(id)) push({paused ? Op::Pause : Op::Resume, id.slot, id.gen, nullptr, {}, 0, 0});
+    if (alive(id)) push({paused ? Op::Pause : Op::Resume, id.slot, id.gen, nullptr, nullptr, {}, 0, 0});
 }
 
 void Mixer::setParams(VoiceId id, const Params& params) {
-    if (alive(id)) push({Op::Params, id.slot, id.gen, nullptr, params, 0, 0});
+    if (alive(id)) push({Op::Params, id.slot, id.gen, nullptr, nullptr, params, 0, 0});
 }
 
 bool Mixer::alive(VoiceId id) const {
@@ -75,8 +85,14 @@ void Mixer::collect() {
         if (s.inUse && ended_[i].load(std::memory_order_acquire) == s.gen) {
             s.inUse = false;
             s.clip.reset();
+            s.stream.reset();
         }
     }
+}
+
+void Mixer::fillStreams() {
+    for (auto& s : slots_)
+        if (s.inUse && s.stream) s.stream->fill();
 }
 
 int Mixer::busyVoices() const {
@@ -89,6 +105,7 @@ void Mixer::end(uint32_t slot) {
     Voice& v = voices_[slot];
     v.active = false;
     v.clip = nullptr;
+    v.stream = nullptr;
     ended_[slot].store(v.gen, std::memory_order_release);
 }
 
@@ -97,6 +114,8 @@ void Mixer::apply(const Command& c) {
     if (c.op == Op::Start) {
         v = Voice{};
         v.clip = c.clip;
+        v.stream = c.stream;
+        v.streamBase = 0;
         v.gen = c.gen;
         v.active = true;
         v.atSample = c.atSample;
@@ -128,9 +147,6 @@ void Mixer::mixVoice(Voice& v, uint32_t slot, float* out, int frames, uint64_t b
         v.started = true;
     }
     const int64_t len = clip.frames();
-    const int16_t* d = clip.data();
-    const bool stereo = clip.channels() == 2;
-    const double step = static_cast<double>(clip.sampleRate()) / kSampleRate * std::max(0.0f, v.params.pitch);
     int last = frames;  // mix frames [offset, last)
     bool stopping = false;
     if (v.stopAt < blockStart + static_cast<uint64_t>(frames)) {
@@ -142,31 +158,74 @@ void Mixer::mixVoice(Voice& v, uint32_t slot, float* out, int frames, uint64_t b
         if (stopping) end(slot);
         return;
     }
+    bool ended;
+    if (v.stream) {
+        // Frames are read in order from the stream; where the decoder has not got to yet, the
+        // voice waits (silent) rather than skipping ahead.
+        AudioStream& s = *v.stream;
+        ended = mixFrames(v, slot, out + 2 * offset, n, [&](int64_t i0, int64_t i1, const int16_t*& a, const int16_t*& b) {
+            int64_t j0 = v.streamBase + i0, j1 = v.streamBase + (i1 < i0 ? i1 + len : i1);  // a loop reads on
+            if (j1 >= s.end()) return s.exhausted() ? -1 : 0;
+            a = s.frame(j0);
+            b = s.frame(j1);
+            return 1;
+        });
+        if (v.stream) v.stream->release(v.streamBase + static_cast<int64_t>(v.pos));
+    } else {
+        const int16_t* d = clip.data();
+        const int ch = clip.channels();
+        ended = mixFrames(v, slot, out + 2 * offset, n, [&](int64_t i0, int64_t i1, const int16_t*& a, const int16_t*& b) {
+            a = d + i0 * ch;
+            b = d + i1 * ch;
+            return 1;
+        });
+    }
+    if (ended) return;
+    position_[slot].store(v.pos / clip.sampleRate(), std::memory_order_relaxed);
+    if (stopping) end(slot);
+}
+
+// Mixes n frames of the voice into out through `frames`, which finds frames i0 and i1 of the
+// clip (1), says they are not there yet (0) or never will be (-1). True when the voice ended.
+template <class Frames>
+bool Mixer::mixFrames(Voice& v, uint32_t slot, float* o, int n, Frames frames) {
+    const AudioClip& clip = *v.clip;
+    const int64_t len = clip.frames();
+    const bool stereo = clip.channels() == 2;
+    const double step = static_cast<double>(clip.sampleRate()) / kSampleRate * std::max(0.0f, v.params.pitch);
     // Gains glide to their targets across the block so volume and pan changes do not click.
     float gl = v.curL, gr = v.curR;
     const float dl = (v.params.gainL - gl) / static_cast<float>(n);
     const float dr = (v.params.gainR - gr) / static_cast<float>(n);
     double pos = v.pos;
-    float* o = out + 2 * offset;
     for (int i = 0; i < n; ++i) {
         if (pos >= static_cast<double>(len)) {
             if (!v.params.loop) {
                 end(slot);
-                return;
+                return true;
             }
-            pos = std::fmod(pos, static_cast<double>(len));
+            double wrapped = std::fmod(pos, static_cast<double>(len));
+            v.streamBase += static_cast<int64_t>(std::llround(pos - wrapped));
+            pos = wrapped;
         }
         const int64_t i0 = static_cast<int64_t>(pos);
         int64_t i1 = i0 + 1;
         if (i1 >= len) i1 = v.params.loop ? 0 : i0;
+        const int16_t *a = nullptr, *b = nullptr;
+        int got = frames(i0, i1, a, b);
+        if (got < 0) {
+            end(slot);
+            return true;
+        }
+        if (got == 0) break;
         const float f = static_cast<float>(pos - static_cast<double>(i0));
         float l, r;
         if (stereo) {
-            const float l0 = d[2 * i0], l1 = d[2 * i1], r0 = d[2 * i0 + 1], r1 = d[2 * i1 + 1];
+            const float l0 = a[0], l1 = b[0], r0 = a[1], r1 = b[1];
             l = (l0 + (l1 - l0) * f) * kInv16;
             r = (r0 + (r1 - r0) * f) * kInv16;
         } else {
-            const float s0 = d[i0], s1 = d[i1];
+            const float s0 = a[0], s1 = b[0];
             l = r = (s0 + (s1 - s0) * f) * kInv16;
         }
         gl += dl;
@@ -178,8 +237,7 @@ void Mixer::mixVoice(Voice& v, uint32_t slot, float* out, int frames, uint64_t b
     v.curL = v.params.gainL;
     v.curR = v.params.gainR;
     v.pos = pos;
-    position_[slot].store(pos / clip.sampleRate(), std::memory_order_relaxed);
-    if (stopping) end(slot);
+    return false;
 }
 
 void Mixer::render(float* out, int frames) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioStream.h"
 
 namespace engine {
 
@@ -50,6 +51,7 @@ public:
     bool alive(VoiceId id) const;       // started and not yet ended or stopped
     double position(VoiceId id) const;  // seconds into the clip, as last mixed
     void collect();                     // frees the clips of voices the audio thread has ended
+    void fillStreams();                 // decodes ahead for the voices playing streamed clips
     int busyVoices() const;
 
     void setMasterGain(float g) { master_.store(g, std::memory_order_relaxed); }
@@ -66,12 +68,15 @@ private:
         uint32_t slot;
         uint32_t gen;
         const AudioClip* clip;
+        AudioStream* stream;
         Params params;
         uint64_t atSample;
         double fromFrame;
     };
     struct Voice {  // audio thread only
         const AudioClip* clip = nullptr;
+        AudioStream* stream = nullptr;  // a streamed clip's frames, numbered from streamBase
+        int64_t streamBase = 0;
         uint32_t gen = 0;
         bool active = false;
         bool paused = false;
@@ -85,6 +90,7 @@ private:
     };
     struct Slot {  // main thread only
         std::shared_ptr<const AudioClip> clip;
+        std::unique_ptr<AudioStream> stream;
         uint32_t gen = 0;
         bool inUse = false;
     };
@@ -93,6 +99,8 @@ private:
     void apply(const Command& c);
     void end(uint32_t slot);
     void mixVoice(Voice& v, uint32_t slot, float* out, int frames, uint64_t blockStart);
+    template <class Frames>
+    bool mixFrames(Voice& v, uint32_t slot, float* out, int n, Frames frames);
 
     std::mutex queueMutex_;
     std::vector<Command> pending_;  // main thread appends

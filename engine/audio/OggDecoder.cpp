@@ -44,7 +44,7 @@ constexpr int64_t kMaxFrames = int64_t(48000) * 60 * 15;
 }  // namespace
 
 std::shared_ptr<AudioClip> OggDecoder::decode(const std::string& name, const std::vector<uint8_t>& bytes,
-                                              std::string& error) {
+                                              std::string& error, double streamLongerThan) {
     Reader reader{&bytes};
     OggVorbis_File vf;
     ov_callbacks cb{readFn, seekFn, nullptr, tellFn};
@@ -62,6 +62,16 @@ std::shared_ptr<AudioClip> OggDecoder::decode(const std::string& name, const std
     }
     const int channels = info->channels;
     const long rate = info->rate;
+    if (ogg_int64_t total = ov_pcm_total(&vf, -1);
+        total > 0 && static_cast<double>(total) > streamLongerThan * static_cast<double>(rate)) {
+        ov_clear(&vf);
+        if (total > kMaxFrames) {
+            error = "longer than 15 minutes";
+            return nullptr;
+        }
+        return std::make_shared<AudioClip>(name, channels, static_cast<int>(rate), static_cast<int64_t>(total),
+                                           std::make_shared<const std::vector<uint8_t>>(bytes));
+    }
     std::vector<int16_t> samples;
     if (ogg_int64_t total = ov_pcm_total(&vf, -1); total > 0 && total <= kMaxFrames)
         samples.reserve(static_cast<size_t>(total) * channels);

@@ -88,7 +88,25 @@ void Engine::sortSystems() {
                      [](const auto& a, const auto& b) { return a->order() < b->order(); });
 }
 
+void Engine::charge(FramePart part) {
+    auto now = std::chrono::steady_clock::now();
+    split_.parts[static_cast<size_t>(part)] += std::chrono::duration<double>(now - mark_).count();
+    mark_ = now;
+}
+
+template <class F>
+void Engine::eachSystem(F&& call) {
+    for (auto& s : systems_) {
+        charge(FramePart::Logic);
+        call(*s);
+        charge(framePartOf(s->order()));
+    }
+}
+
 void Engine::frame(double realSeconds) {
+    auto frameStart = std::chrono::steady_clock::now();
+    split_ = {};
+    mark_ = frameStart;
     // Time: real frame time, capped, scaled for the game.
     auto& t = time_;
     realSeconds = std::max(0.0, realSeconds);
@@ -100,7 +118,7 @@ void Engine::frame(double realSeconds) {
     ++t.frameCount;
 
     // Systems run at each point in the order of FrameOrder (engine/core/FrameOrder.h).
-    for (auto& s : systems_) s->beginFrame();          // scripted steps, input, UI touches, downloads
+    eachSystem([](System& s) { s.beginFrame(); });     // scripted steps, input, UI touches, downloads
     runFixedSteps();                                   // fixedUpdate, then FrameOrder::Physics
     flushStarts();
     lists_[kUpdate].each(kUpdate, [](Behaviour* b) {   // update
@@ -110,11 +128,15 @@ void Engine::frame(double realSeconds) {
     lists_[kLate].each(kLate, [](Behaviour* b) {       // lateUpdate
         if (b->started_) b->lateUpdate();
     });
-    for (auto& s : systems_) s->lateFrame();           // FrameOrder::Animation, then Audio
-    for (auto& s : systems_) s->render();              // FrameOrder::Ui overlay, then Render
+    eachSystem([](System& s) { s.lateFrame(); });      // FrameOrder::Animation, then Audio
+    eachSystem([](System& s) { s.render(); });         // FrameOrder::Ui overlay, then Render
     processDestructions();                             // end of frame: destructions,
     sceneManager_->endOfFrame(*this);                  // then a requested scene change
-    for (auto& s : systems_) s->endFrame();
+    eachSystem([](System& s) { s.endFrame(); });
+    charge(FramePart::Logic);
+    split_.whole = std::chrono::duration<double>(mark_ - frameStart).count();
+    lastFrame_ = split_;
+    if (collectStats_) frameStats_.add(split_);
 }
 
 void Engine::runFixedSteps() {
@@ -130,7 +152,7 @@ void Engine::runFixedSteps() {
         lists_[kFixed].each(kFixed, [](Behaviour* b) {
             if (b->started_) b->fixedUpdate();
         });
-        for (auto& s : systems_) s->fixedStep(dt);
+        eachSystem([dt](System& s) { s.fixedStep(dt); });
         scheduler_.runFixedStep();
         t.inFixedStep = false;
     }

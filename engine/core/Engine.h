@@ -4,12 +4,14 @@
 // One Engine exists at a time; game code reaches it through the static helpers (Time,
 // SceneManager, Destroy ...), which use Engine::current().
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/FrameStats.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/System.h"
@@ -101,6 +103,11 @@ public:
     void installScene(std::unique_ptr<Scene> scene, std::vector<std::unique_ptr<GameObject>> roots);
     size_t hookListSize(int which) const { return lists_[which].size(); }
 
+    // The split of the last frame, and every frame's when collecting is on (--stats, overlay).
+    const FrameSplit& lastFrame() const { return lastFrame_; }
+    FrameStats& frameStats() { return frameStats_; }
+    void setCollectFrameStats(bool on) { collectStats_ = on; }
+
 private:
     void flushStarts();
     void runFixedSteps();
@@ -108,6 +115,9 @@ private:
     void destroyNow(GameObject* o);
     void destroyNow(Behaviour* b);
     void sortSystems();
+    void charge(FramePart part);  // the time since the last charge goes to `part`
+    template <class F>
+    void eachSystem(F&& call);
 
     static inline Engine* current_ = nullptr;
 
@@ -126,6 +136,11 @@ private:
     std::vector<std::unique_ptr<System>> systems_;
     std::unordered_map<std::type_index, System*> systemsByType_;
     bool quitRequested_ = false;
+    FrameSplit split_;
+    FrameSplit lastFrame_;
+    std::chrono::steady_clock::time_point mark_;
+    FrameStats frameStats_;
+    bool collectStats_ = false;
 };
 
 }  // namespace engine

@@ -28,6 +28,7 @@ void setContentDir(const std::string& dir) { overrideContent = dir; }
 std::string dataDir() { return overrideData.empty() ? xdg("XDG_DATA_HOME", ".local/share") : overrideData; }
 std::string stateDir() { return overrideData.empty() ? xdg("XDG_STATE_HOME", ".local/state") : overrideData; }
 std::string configDir() { return xdg("XDG_CONFIG_HOME", ".config"); }
+std::string cacheDir() { return overrideData.empty() ? xdg("XDG_CACHE_HOME", ".cache") : overrideData + "/cache"; }
 
 std::string contentDir() {
     if (!overrideContent.empty()) return overrideContent;

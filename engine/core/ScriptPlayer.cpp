@@ -164,6 +164,14 @@ void registerCoreScriptActions() {
         if (Log::contains(s.rest)) return {};
         return "expected a log line containing \"" + s.rest + "\", found none";
     });
+    // The scene the game is in, built again from its file at the end of the frame: restarts
+    // and their cost, as a player retrying a level sees them.
+    ScriptPlayer::addAction("reload-scene", 0, [](const ScriptStep&) -> std::string {
+        std::string name = SceneManager::activeSceneName();
+        if (name.empty()) return "no scene is loaded to reload";
+        SceneManager::load(name);
+        return {};
+    });
     ScriptPlayer::addAction("quit", 0, [](const ScriptStep&) -> std::string {
         Engine::current().quit();
         return {};

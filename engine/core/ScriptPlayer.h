@@ -68,7 +68,8 @@ private:
     std::vector<std::string> report_;
 };
 
-// The actions every build has: expect-scene, expect-active, expect-inactive, expect-log, quit,
+// The actions every build has: expect-scene, expect-active, expect-inactive, expect-log,
+// reload-scene, quit,
 // and placeholders for those whose modules are not in this build.
 void registerCoreScriptActions();
 

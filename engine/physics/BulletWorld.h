@@ -9,6 +9,7 @@
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/QueryBroadphase.h"
 
 namespace engine {
 
@@ -34,6 +35,8 @@ inline btTransform colliderPose(const Collider& c) {
 struct PairFilter : btOverlapFilterCallback {
     const PhysicsWorld* world = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        // The layer bits on the proxies turn most pairs away without looking at the colliders.
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask)) return false;
         return world->allowPair(static_cast<const btCollisionObject*>(a->m_clientObject),
                                 static_cast<const btCollisionObject*>(b->m_clientObject));
     }
@@ -43,15 +46,18 @@ struct QueryFilter {
     const PhysicsWorld* world;
     LayerMask mask;
     QueryTriggers triggers;
+    const Collider* ignore = nullptr;  // with the body it belongs to
     bool accepts(const btBroadphaseProxy* p) const {
-        return world->queryAccepts(static_cast<const btCollisionObject*>(p->m_clientObject), mask, triggers);
+        if (!(static_cast<uint32_t>(p->m_collisionFilterGroup) & mask.bits)) return false;
+        return world->queryAccepts(static_cast<const btCollisionObject*>(p->m_clientObject), mask, triggers,
+                                   ignore);
     }
 };
 
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    QueryBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;

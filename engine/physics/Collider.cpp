@@ -41,12 +41,19 @@ void Collider::setCenter(Vec3 c) {
     shapeChanged();
 }
 
+void Collider::setFriction(float f) {
+    f = f > 0 ? f : 0;  // NaN too
+    if (friction_ == f) return;
+    friction_ = f;
+    shapeChanged();
+}
+
 void Collider::shapeChanged() {
     if (world_) world_->rebuild(*this);
 }
 
 void Collider::describe(Describe<Collider>& d) {
-    d.field("isTrigger", &Collider::isTrigger_).field("center", &Collider::center_);
+    d.field("isTrigger", &Collider::isTrigger_).field("center", &Collider::center_).field("friction", &Collider::friction_);
 }
 
 }  // namespace engine

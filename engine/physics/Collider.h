@@ -35,6 +35,10 @@ class Collider : public Behaviour {
     void setIsTrigger(bool on);
     Vec3 center() const { return center_; }  // in the object's local space
     void setCenter(Vec3 c);
+    // Bullet's friction coefficient for contacts of this collider (a pair uses the product); a
+    // body uses the lowest of its parts.
+    float friction() const { return friction_; }
+    void setFriction(float f);
 
     Rigidbody* attachedRigidbody() const { return body_; }
     bool inWorld() const { return world_ != nullptr; }
@@ -55,6 +59,7 @@ class Collider : public Behaviour {
 
     bool isTrigger_ = false;
     Vec3 center_{};
+    float friction_ = 0.5f;
     uint32_t id_;
 
     // Kept by the world while the collider is in it.

@@ -48,9 +48,11 @@ bool PhysicsWorld::allowPair(const btCollisionObject* a, const btCollisionObject
     return false;
 }
 
-bool PhysicsWorld::queryAccepts(const btCollisionObject* o, LayerMask mask, QueryTriggers triggers) const {
+bool PhysicsWorld::queryAccepts(const btCollisionObject* o, LayerMask mask, QueryTriggers triggers,
+                                const Collider* ignore) const {
     Side s = sideOf(o);
     if (s.inert || !mask.contains(s.layer)) return false;
+    if (ignore && (s.collider == ignore || (ignore->body_ && s.body == ignore->body_))) return false;
     return !(s.collider && s.collider->isTrigger_ && triggers == QueryTriggers::Ignore);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -18,16 +19,44 @@ constexpr float kTouchDistance = 0.001f;
 
 void PhysicsWorld::fixedStep(float dt) {
     if (!(dt > 0)) return;
+    auto begin = std::chrono::steady_clock::now();
     syncIn();
     preStep(dt);
     bt_->world.stepSimulation(dt, 0, dt);  // no sub-steps: exactly one step of dt
     writeBack();
     harvest();
+    auto delivery = std::chrono::steady_clock::now();
     dispatch();
+    auto end = std::chrono::steady_clock::now();
+    lastDelivery_ = std::chrono::duration<double>(end - delivery).count();
+    lastStep_ = std::chrono::duration<double>(end - begin).count();
 }
 
 void PhysicsWorld::syncTransforms() {
     syncIn();
+}
+
+void PhysicsWorld::syncObject(GameObject& o) {
+    Transform& t = o.transform();
+    for (auto& comp : o.components()) {
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->world_ == this) {
+            btRigidBody* body = rb->body_.get();
+            btTransform pose(toBt(t.rotation()), toBt(t.transformPoint(rb->localCenterOfMass_)));
+            if (rb->isKinematic_)
+                body->setWorldTransform(pose);
+            else
+                body->setCenterOfMassTransform(pose);
+            if (body->getBroadphaseHandle()) bt_->world.updateSingleAabb(body);
+            for (Collider* c : rb->attached_)
+                if (c->object_ && c->object_->getBroadphaseHandle()) {
+                    c->object_->setWorldTransform(colliderPose(*c));
+                    bt_->world.updateSingleAabb(c->object_.get());
+                }
+        } else if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->world_ == this && c->object_ && !c->body_) {
+            c->object_->setWorldTransform(colliderPose(*c));
+            if (c->object_->getBroadphaseHandle()) bt_->world.updateSingleAabb(c->object_.get());
+        }
+    }
 }
 
 void PhysicsWorld::syncIn() {
@@ -49,6 +78,7 @@ void PhysicsWorld::syncIn() {
                     o->setCollisionShape(shape.get());
                     c->shape_ = std::move(shape);
                     bt_->world.addCollisionObject(o);
+                    tagProxy(o);
                 }
             }
             o->setWorldTransform(colliderPose(*c));

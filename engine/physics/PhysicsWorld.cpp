@@ -2,6 +2,9 @@
 // world. Filtering, the step and the queries have files of their own.
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -25,6 +28,9 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
     bt_->world.setGravity(toBt(gravity_));
     // Static objects keep their bounds; moved ones are updated where they are moved.
     bt_->world.setForceUpdateAllAabbs(false);
+    // New pairs are looked for once per step, over the whole tree, rather than each time an
+    // object moved between steps (a character's sweep syncs it) walks the trees on its own.
+    bt_->broadphase.m_deferedcollide = true;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -79,12 +85,14 @@ void PhysicsWorld::attach(Collider& c) {
     obj->setUserPointer(&c);
     obj->setUserIndex(kTagCollider);
     obj->setWorldTransform(colliderPose(c));
+    obj->setFriction(std::max(c.friction_, 0.0f));
     bool isStatic = !rb && !c.moved_;
     int flags = isStatic ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
     if (c.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
     obj->forceActivationState(isStatic ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     bt_->world.addCollisionObject(obj.get());
+    tagProxy(obj.get());
     c.object_ = std::move(obj);
     c.slot_ = static_cast<int>(standalone_.size());
     standalone_.push_back(&c);
@@ -220,6 +228,7 @@ void PhysicsWorld::configure(Rigidbody& rb) {
     applyConfig(rb);
     if (inWorld) {
         bt_->world.addRigidBody(body);
+        tagProxy(body);
         body->forceActivationState(rb.isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         body->activate(true);
     }
@@ -288,12 +297,16 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb, bool reshapeParts) {
         own = std::move(compound);
     }
     body->setCollisionShape(shape);
+    float friction = rb.parts_.empty() ? 0.5f : std::numeric_limits<float>::max();
+    for (Collider* p : rb.parts_) friction = std::min(friction, std::max(p->friction_, 0.0f));
+    body->setFriction(friction);
     rb.ownShape_ = std::move(own);
     rb.localCenterOfMass_ = com;
     applyConfig(rb);
     const Transform& t = rb.transform();
     body->setCenterOfMassTransform(btTransform(toBt(t.rotation()), toBt(t.transformPoint(com))));
     bt_->world.addRigidBody(body);
+    tagProxy(body);
     body->forceActivationState(rb.isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     body->activate(true);
     wakeAround(body);
@@ -302,7 +315,16 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb, bool reshapeParts) {
 void PhysicsWorld::refresh(btCollisionObject* o) {
     if (!o || !o->getBroadphaseHandle()) return;
     bt_->world.refreshBroadphaseProxy(o);
+    tagProxy(o);
     wakeAround(o);
+}
+
+void PhysicsWorld::tagProxy(btCollisionObject* o) {
+    btBroadphaseProxy* p = o->getBroadphaseHandle();
+    if (!p) return;
+    int layer = sideOf(o).layer;
+    p->m_collisionFilterGroup = static_cast<int>(1u << layer);
+    p->m_collisionFilterMask = static_cast<int>(~layerIgnore_[layer]);
 }
 
 void PhysicsWorld::wakeAround(const btCollisionObject* o) {

@@ -25,6 +25,9 @@
 #include "engine/physics/RaycastHit.h"
 
 class btCollisionObject;
+class btTransform;
+class btVector3;
+struct btBroadphaseRayCallback;
 
 namespace engine {
 
@@ -74,6 +77,25 @@ class PhysicsWorld : public System {
     bool capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, float maxDistance,
                      RaycastHit* hit, LayerMask mask, QueryTriggers triggers);
 
+    // Sweeps the collider's own shape (sphere, box or capsule) from where it is, as the world last
+    // saw it. The collider's own body and the colliders riding with it are never hit, nor are
+    // surfaces the shape is already moving away from.
+    bool colliderCast(const Collider& c, Vec3 direction, float maxDistance, RaycastHit* hit, LayerMask mask,
+                      QueryTriggers triggers = QueryTriggers::Ignore);
+    // The kinematic move of a character: the collider is swept along `motion`, stops `skin` short
+    // of what it meets and slides the rest of the way along that surface, up to `maxSlides`
+    // times. Returns the motion that can be made; nothing is moved (set the transform, then
+    // syncObject so that later sweeps in the same step see it).
+    Vec3 sweepAndSlide(const Collider& c, Vec3 motion, LayerMask mask, int maxSlides = 4, float skin = 0.01f);
+    // Takes in the moved transform of one object's body and colliders now, for queries made
+    // before the next step.
+    void syncObject(GameObject& o);
+
+    // Real time of the last step, in seconds: all of it, and the part spent telling behaviours
+    // about contacts.
+    double lastStepSeconds() const { return lastStep_; }
+    double lastDeliverySeconds() const { return lastDelivery_; }
+
     size_t bodyCount() const { return bodies_.size(); }
     size_t triggerPairCount() const { return triggers_.size(); }
 
@@ -116,8 +138,12 @@ class PhysicsWorld : public System {
     friend struct QueryFilter;
 
     bool allowPair(const btCollisionObject* a, const btCollisionObject* b) const;
-    bool queryAccepts(const btCollisionObject* o, LayerMask mask, QueryTriggers triggers) const;
+    bool queryAccepts(const btCollisionObject* o, LayerMask mask, QueryTriggers triggers,
+                      const Collider* ignore = nullptr) const;
     Side sideOf(const btCollisionObject* o) const;
+    void walkRay(const btVector3& from, const btVector3& to, QueryTriggers triggers, btBroadphaseRayCallback& cb) const;
+    bool sweepShape(const Collider& c, const btTransform& from, Vec3 direction, float distance, LayerMask mask,
+                    QueryTriggers triggers, RaycastHit* hit) const;
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
     RaycastHit makeHit(const btCollisionObject* o, int childIndex, Vec3 point, Vec3 normal, float distance,
                        int triangle) const;
@@ -136,6 +162,7 @@ class PhysicsWorld : public System {
     void applyConfig(Rigidbody& rb);
     void reattachUnder(GameObject& root);
     void refresh(btCollisionObject* o);
+    void tagProxy(btCollisionObject* o);  // the layer bits the broadphase filters on first
     void wakeAround(const btCollisionObject* o);
     void promote(Collider& c);
 
@@ -158,6 +185,8 @@ class PhysicsWorld : public System {
     std::unordered_map<uint64_t, TriggerPair> triggers_;
     std::unordered_map<uint64_t, ContactPair> contacts_;
     uint64_t step_ = 0;
+    double lastStep_ = 0;
+    double lastDelivery_ = 0;
     std::vector<Transform*> synced_;  // scratch: transforms whose change was taken in
 };
 

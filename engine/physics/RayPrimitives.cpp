@@ -17,6 +17,8 @@ bool raySphere(const btVector3& f, const btVector3& d, float r, float maxT, floa
     return true;
 }
 
+}  // namespace
+
 bool rayBox(const btVector3& f, const btVector3& d, const btVector3& h, float maxT, float& t, btVector3& n) {
     float enter = 0, exit = maxT;
     int axis = -1;
@@ -87,7 +89,50 @@ bool rayCapsule(const btVector3& f, const btVector3& d, float r, float halfHeigh
     return hit;
 }
 
-}  // namespace
+// Three slabs and twelve edge capsules (whose caps are the corners). A ray starting inside does
+// not hit it.
+bool rayRoundedBox(const btVector3& f, const btVector3& d, const btVector3& h, float r, float maxT, float& t,
+                   btVector3& n) {
+    btVector3 outer = h + btVector3(r, r, r);
+    bool inOuter = std::fabs(f[0]) <= outer[0] && std::fabs(f[1]) <= outer[1] && std::fabs(f[2]) <= outer[2];
+    if (inOuter) {
+        // Inside the outer box: inside the rounded one unless in a corner or edge pocket.
+        btVector3 q(std::max(std::fabs(f[0]) - h[0], 0.0f), std::max(std::fabs(f[1]) - h[1], 0.0f),
+                    std::max(std::fabs(f[2]) - h[2], 0.0f));
+        if (q.length2() <= r * r) return false;
+    }
+    bool hit = false;
+    float best = maxT;
+    for (int i = 0; i < 3; ++i) {
+        btVector3 slab = h;
+        slab[i] += r;
+        float ts;
+        btVector3 ns;
+        if (rayBox(f, d, slab, best, ts, ns) && ts <= best) {
+            best = ts;
+            n = ns;
+            hit = true;
+        }
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        int a = (axis + 1) % 3, b = (axis + 2) % 3;
+        for (int sa = -1; sa <= 1; sa += 2)
+            for (int sb = -1; sb <= 1; sb += 2) {
+                btVector3 c(0, 0, 0);
+                c[a] = sa * h[a];
+                c[b] = sb * h[b];
+                float tc;
+                btVector3 nc;
+                if (rayCapsule(f - c, d, r, h[axis], axis, best, tc, nc) && tc <= best) {
+                    best = tc;
+                    n = nc;
+                    hit = true;
+                }
+            }
+    }
+    t = best;
+    return hit;
+}
 
 bool rayPrimitive(const btCollisionShape* shape, const btTransform& x, const btVector3& from,
                   const btVector3& dir, float maxT, bool& hit, float& t, btVector3& normal) {

@@ -13,4 +13,13 @@ namespace engine {
 bool rayPrimitive(const btCollisionShape* shape, const btTransform& x, const btVector3& from,
                   const btVector3& dir, float maxT, bool& hit, float& t, btVector3& normal);
 
+// The same tests in the shape's frame (`f` the start, `d` the unit direction), for shape sweeps
+// that grow one shape by another: a box of half size `h`; a capsule of radius `r` whose core runs
+// `halfHeight` either side of the centre along axis `up`; a box of half size `h` rounded by `r`.
+bool rayBox(const btVector3& f, const btVector3& d, const btVector3& h, float maxT, float& t, btVector3& n);
+bool rayCapsule(const btVector3& f, const btVector3& d, float r, float halfHeight, int up, float maxT, float& t,
+                btVector3& n);
+bool rayRoundedBox(const btVector3& f, const btVector3& d, const btVector3& h, float r, float maxT, float& t,
+                   btVector3& n);
+
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/ShaderHeader.h"
 #include "engine/render/ShaderSources.h"
@@ -87,7 +88,52 @@ GLuint compile(GLenum type, const std::string& body, const char* what) {
     return s;
 }
 
+// Whether this context hands back linked programs as binaries (desktop GL 4.1 or the extension;
+// every OpenGL ES 3.0), and the driver's name that keys them.
+bool programBinaries() {
+    static const bool yes = [] {
+        bool api = epoxy_is_desktop_gl() ? epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary")
+                                         : epoxy_gl_version() >= 30;
+        GLint formats = 0;
+        if (api) glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+        return api && formats > 0;
+    }();
+    return yes;
+}
+
+std::string driverName() {
+    auto str = [](GLenum e) {
+        auto* v = reinterpret_cast<const char*>(glGetString(e));
+        return std::string(v ? v : "");
+    };
+    return str(GL_VENDOR) + "|" + str(GL_RENDERER) + "|" + str(GL_VERSION);
+}
+
+bool linked(GLuint id) {
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    return ok != 0;
+}
+
 bool link(Program& p, const std::string& vs, const std::string& fs, const char* what) {
+    p.cache.clear();
+    std::string key;
+    if (programBinaries()) {
+        key = ProgramCache::key(driverName() + shaderHeader(!epoxy_is_desktop_gl()), vs, fs);
+        uint32_t format = 0;
+        std::vector<uint8_t> binary;
+        if (ProgramCache::read(key, format, binary)) {
+            p.id = glCreateProgram();
+            glProgramBinary(p.id, format, binary.data(), static_cast<GLsizei>(binary.size()));
+            if (linked(p.id)) {
+                ProgramCache::countLoaded();
+                return true;
+            }
+            glDeleteProgram(p.id);  // a new driver, most likely: compiled again below
+            p.id = 0;
+            ProgramCache::drop(key);
+        }
+    }
     GLuint v = compile(GL_VERTEX_SHADER, vs, what), f = compile(GL_FRAGMENT_SHADER, fs, what);
     if (!v || !f) {
         if (v) glDeleteShader(v);
@@ -95,14 +141,13 @@ bool link(Program& p, const std::string& vs, const std::string& fs, const char* 
         return false;
     }
     p.id = glCreateProgram();
+    if (!key.empty()) glProgramParameteri(p.id, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glAttachShader(p.id, v);
     glAttachShader(p.id, f);
     glLinkProgram(p.id);
     glDeleteShader(v);
     glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
+    if (!linked(p.id)) {
         char info[2048] = {};
         glGetProgramInfoLog(p.id, sizeof info, nullptr, info);
         log(std::string("render: the ") + what + " shaders do not link: " + info);
@@ -110,7 +155,18 @@ bool link(Program& p, const std::string& vs, const std::string& fs, const char* 
         p.id = 0;
         return false;
     }
-    p.cache.clear();
+    if (!key.empty()) {
+        GLint length = 0;
+        glGetProgramiv(p.id, GL_PROGRAM_BINARY_LENGTH, &length);
+        if (length > 0) {
+            std::vector<uint8_t> binary(static_cast<size_t>(length));
+            GLenum format = 0;
+            GLsizei got = 0;
+            glGetProgramBinary(p.id, length, &got, &format, binary.data());
+            binary.resize(static_cast<size_t>(std::max(got, 0)));
+            ProgramCache::write(key, format, binary);
+        }
+    }
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/StatsOverlay.h"
 #include "engine/ui/Toast.h"
 #include "engine/ui/UiGraphic.h"
 #include "engine/ui/UiRect.h"
@@ -110,6 +111,7 @@ bool UiSystem::blockedByModal(const GameObject& o) {
 }
 
 void UiSystem::beginFrame() {
+    StatsOverlay::update();
     build(false);
     route();
     keyBindings();
@@ -183,6 +185,7 @@ void UiSystem::render() {
     Toast::advance(Time::unscaledDeltaTime());
     build(true);
     Toast::draw(list_);
+    StatsOverlay::draw(list_);
     submitUiDrawList(list_);
 }
 

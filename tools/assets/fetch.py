@@ -14,7 +14,8 @@ Each package is downloaded with `apt-get download` (never installed) only when o
 is missing from the cache; only the listed files and the copyright file are unpacked, each is
 checked against its sha256, and the .deb is deleted. A file that fails its check is removed and
 reported. Without network the script says so once and exits 0: the build goes on without those
-files. The cache holds CACHE/PACKAGE/MEMBER (with "!" as a folder separator) and manifest.json,
+files. The cache (one per machine, shared by every build; runs take turns on CACHE/.lock) holds
+CACHE/PACKAGE/MEMBER (with "!" as a folder separator) and manifest.json,
 which lists every checked file with its licence and copyright holder; CREDITS.md gets one entry
 per file between its "fetched" markers.
 
@@ -22,6 +23,7 @@ per file between its "fetched" markers.
 """
 
 import argparse
+import fcntl
 import fnmatch
 import hashlib
 import io
@@ -224,6 +226,9 @@ def main():
     notes = json.load(open(notes_path, encoding="utf-8")) if os.path.exists(notes_path) else {}
     cache = os.path.abspath(args.cache)
     os.makedirs(cache, exist_ok=True)
+    # The cache is shared by every build on the machine: one fetch at a time.
+    lock = open(os.path.join(cache, ".lock"), "w")
+    fcntl.flock(lock, fcntl.LOCK_EX)
     manifest_path = os.path.join(cache, "manifest.json")
     manifest = json.load(open(manifest_path)) if os.path.exists(manifest_path) else {}
 

@@ -12,6 +12,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PngWriter.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 #include "tests/engine/anim/AnimFixtures.h"
 
@@ -39,6 +40,33 @@ TEST_F(RenderBridge, TheRenderersMeshFollowsTheSkinnedPose) {
     EXPECT_NEAR(mesh.vertices[2].position.x, 1, 1e-3);
     EXPECT_NEAR(mesh.vertices[2].position.y, 1, 1e-3);
     EXPECT_NEAR(mesh.boundsMax.x, 1, 1e-3);
+}
+
+TEST_F(RenderBridge, WhenNothingDrawsThePoseMovesButTheVerticesStay) {
+    h.engine().addSystem<engine::RenderSystem>();  // headless: no backend
+    std::string error;
+    animtest::TinyIqm t;
+    std::shared_ptr<const engine::SkinnedMeshData> data = engine::IqmLoader::load(t.build(), error);
+    ASSERT_TRUE(data) << error;
+    auto* o = engine::GameObject::create("Robot");
+    auto* model = o->addComponent<engine::SkinnedModel>();
+    model->setData(data);
+    auto* anim = o->addComponent<engine::Animation>();
+    anim->setClips({data->animations[0]});
+    o->addComponent<engine::SkinnedMeshRenderer>();
+    ASSERT_TRUE(anim->play("bend"));
+    h.step(10, 0.01);
+    auto* mr = o->getComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(mr && mr->meshData());
+    const auto& bind = data->vertices[2].position;
+    EXPECT_NEAR(mr->meshData()->vertices[2].position.x, bind.x, 1e-5);
+    EXPECT_NEAR(mr->meshData()->vertices[2].position.y, bind.y, 1e-5);
+    // The pose itself went on: the bent joint carries vertex 2 to (1, 1).
+    std::vector<engine::Vec3> posed;
+    data->skin(model->skinMatrices(), posed, nullptr);
+    ASSERT_EQ(posed.size(), 3u);
+    EXPECT_NEAR(posed[2].x, 1, 1e-3);
+    EXPECT_NEAR(posed[2].y, 1, 1e-3);
 }
 
 TEST_F(RenderBridge, VertexAnimatedBodiesShowTheirBlendedFrames) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "tests/engine/audio/AudioTestSupport.h"
@@ -28,8 +29,12 @@ TEST(BuiltSounds, EachIsReadableAudibleAndInRange) {
         }
         ASSERT_FALSE(file.empty()) << name << ": synthesized sounds are always built";
         std::string error;
-        auto clip = engine::AudioClip::load(file, error);
+        auto played = engine::AudioClip::load(file, error);
+        ASSERT_TRUE(played) << error;
+        // Every sample is looked at, so long ones (played streamed) are decoded whole here.
+        auto clip = engine::AudioClip::load(file, error, std::numeric_limits<double>::infinity());
         ASSERT_TRUE(clip) << error;
+        EXPECT_EQ(played->frames(), clip->frames()) << name;
         double peak = 0, sum = 0;
         const int64_t n = clip->frames() * clip->channels();
         for (int64_t i = 0; i < n; ++i) {

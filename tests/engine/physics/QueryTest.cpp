@@ -198,6 +198,51 @@ TEST_F(Queries, MovedCollidersAreFoundWhereTheyNowAre) {
     EXPECT_TRUE(Physics::raycast({10, 0, 0}, {0, 0, 1}, 20));
 }
 
+// Queries that leave triggers out walk a tree of solid objects only: that tree must follow every
+// change of what is solid and where it is, for rays and sweeps alike.
+TEST_F(Queries, RaysAndSweepsFollowCollidersChangingWhatTheyAre) {
+    struct Case {
+        const char* change;
+        void (*apply)(engine::BoxCollider&);
+        bool ignoringTriggers, withTriggers;
+        bool movedAgain = false;  // after a step: a moving collider is updated in place, not added again
+    };
+    const Case cases[] = {
+        {"unchanged", [](engine::BoxCollider&) {}, true, true},
+        {"made a trigger", [](engine::BoxCollider& b) { b.setIsTrigger(true); }, false, true},
+        {"a trigger made solid", [](engine::BoxCollider& b) { b.setIsTrigger(true); b.setIsTrigger(false); }, true, true},
+        {"disabled", [](engine::BoxCollider& b) { b.setEnabled(false); }, false, false},
+        {"destroyed", [](engine::BoxCollider& b) { engine::Destroy(&b.gameObject()); }, false, false},
+        {"moved away", [](engine::BoxCollider& b) { b.transform().setPosition({30, 0, 5}); }, false, false},
+        {"moved away and back", [](engine::BoxCollider& b) { b.transform().setPosition({30, 0, 5}); }, true, true, true},
+        {"grown", [](engine::BoxCollider& b) { b.setSize({2, 2, 8}); b.transform().setPosition({0, 0, 9}); }, true, true},
+    };
+    auto* mover = object("Mover", {0, 0, 0});
+    auto* ball = mover->addComponent<engine::SphereCollider>();
+    ball->setRadius(0.25f);
+    body(mover, true);
+    for (const Case& c : cases) {
+        auto* door = box(object("Door", {0, 0, 5}, "Door"), {2, 2, 0.2f});
+        step();
+        c.apply(*door);
+        step();
+        if (c.movedAgain) {
+            door->transform().setPosition({0, 0, 5});
+            step();
+        }
+        for (auto triggers : {QueryTriggers::Ignore, QueryTriggers::Collide}) {
+            bool want = triggers == QueryTriggers::Ignore ? c.ignoringTriggers : c.withTriggers;
+            RaycastHit hit;
+            EXPECT_EQ(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 20, LayerMask::everything(), triggers), want)
+                << c.change << (triggers == QueryTriggers::Ignore ? ", ray" : ", ray with triggers");
+            EXPECT_EQ(world.colliderCast(*ball, {0, 0, 1}, 20, &hit, LayerMask::everything(), triggers), want)
+                << c.change << (triggers == QueryTriggers::Ignore ? ", sweep" : ", sweep with triggers");
+        }
+        if (std::string(c.change) != "destroyed") engine::Destroy(&door->gameObject());
+        step();
+    }
+}
+
 // A component with a mask set in content, as shooting components have.
 struct Aimer : engine::Behaviour {
     LayerMask mask;

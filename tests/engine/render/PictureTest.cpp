@@ -1,16 +1,22 @@
 // What ends up on screen: colours of sky, lit surfaces, ambient, shadows, cameras, overlay.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
+#include "engine/render/GlBackend.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
 #include "tests/engine/render/GlFixture.h"
@@ -276,4 +282,76 @@ TEST_F(PictureTest, SharedMeshesDrawAgainInANewContext) {
     harness_.reset();
     second.reset();
     window_->restoreContext(error);
+}
+
+namespace {
+
+int cachedPrograms() {
+    std::error_code ec;
+    int n = 0;
+    for (auto& e : std::filesystem::directory_iterator(engine::Paths::cacheDir() + "/programs", ec))
+        n += e.path().extension() == ".bin" ? 1 : 0;
+    return n;
+}
+
+// Links the backend's programs now, as its first frame would.
+void linkPrograms() {
+    engine::GlBackend b;
+    b.presentToWindow = false;
+    b.draw(engine::RenderFrame{});
+}
+
+}  // namespace
+
+// Programs are compiled once and kept as the driver's binaries: the next backend takes them from
+// the cache folder and draws the same picture with them.
+TEST_F(PictureTest, LinkedProgramsComeBackFromTheCacheAndDrawTheSame) {
+    ASSERT_EQ(cachedPrograms(), 0);
+    linkPrograms();
+    int stored = cachedPrograms();
+    if (stored == 0) GTEST_SKIP() << "this driver hands back no program binaries";
+    int before = engine::ProgramCache::loaded();
+    frame();
+    EXPECT_EQ(engine::ProgramCache::loaded() - before, stored);
+    EXPECT_TRUE(isReddish(centre()));
+    EXPECT_TRUE(near(corner(), kBlue)) << corner().r << "," << corner().g << "," << corner().b;
+}
+
+// A cached binary that is damaged or that the driver turns down is compiled again, and the
+// fresh binary replaces it.
+TEST_F(PictureTest, DamagedOrRefusedProgramBinariesAreCompiledAgain) {
+    linkPrograms();
+    int stored = cachedPrograms();
+    if (stored == 0) GTEST_SKIP() << "this driver hands back no program binaries";
+    struct Case {
+        const char* damage;
+        void (*apply)(std::vector<char>&);
+    };
+    const Case cases[] = {
+        {"a flipped byte", [](std::vector<char>& f) { f.back() = static_cast<char>(f.back() ^ 0x5a); }},
+        {"cut short", [](std::vector<char>& f) { f.resize(10); }},
+        {"empty", [](std::vector<char>& f) { f.clear(); }},
+        // Sound on disk, but in a format no driver knows: the driver refuses it.
+        {"a format the driver refuses", [](std::vector<char>& f) { f[4] = f[5] = f[6] = f[7] = 0x7f; }},
+    };
+    for (const Case& c : cases) {
+        for (auto& e : std::filesystem::directory_iterator(engine::Paths::cacheDir() + "/programs")) {
+            std::vector<char> bytes;
+            {
+                std::ifstream in(e.path(), std::ios::binary);
+                bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            c.apply(bytes);
+            std::ofstream(e.path(), std::ios::binary | std::ios::trunc).write(bytes.data(),
+                                                                             static_cast<std::streamsize>(bytes.size()));
+        }
+        int before = engine::ProgramCache::loaded();
+        linkPrograms();
+        EXPECT_EQ(engine::ProgramCache::loaded() - before, 0) << c.damage;
+        before = engine::ProgramCache::loaded();
+        linkPrograms();
+        EXPECT_EQ(engine::ProgramCache::loaded() - before, stored) << c.damage << ": the fresh binaries are kept";
+    }
+    frame();
+    EXPECT_TRUE(isReddish(centre()));
 }

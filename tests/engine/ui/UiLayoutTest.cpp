@@ -2,8 +2,10 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/StatsOverlay.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toast.h"
 #include "engine/ui/UiRect.h"
@@ -226,6 +228,24 @@ TEST_F(UiFixture, ToastShowsForAboutTwoSecondsThenTheNextOne) {
 }
 
 }  // namespace
+
+TEST_F(UiFixture, F3ShowsTheFrameStatisticsOverlayAndHidesItAgain) {
+    h.step();
+    EXPECT_TRUE(ui->drawList().vertices().empty());
+    ASSERT_TRUE(engine::Input::injectKey(engine::StatsOverlay::kToggleKey, true));
+    h.step(20);
+    ASSERT_TRUE(engine::StatsOverlay::visible());
+    // A panel, a graph well, a bar for every frame seen so far and the 16.7 ms line, plus text.
+    EXPECT_GT(ui->drawList().vertices().size(), 6u * (2 + 20 + 1));
+    EXPECT_GE(h.engine().frameStats().frames(), 20u);
+    engine::Input::injectKey(engine::StatsOverlay::kToggleKey, false);
+    h.step();
+    engine::Input::injectKey(engine::StatsOverlay::kToggleKey, true);
+    h.step();
+    EXPECT_FALSE(engine::StatsOverlay::visible());
+    EXPECT_TRUE(ui->drawList().vertices().empty());
+    engine::Input::injectKey(engine::StatsOverlay::kToggleKey, false);
+}
 
 namespace {
 
