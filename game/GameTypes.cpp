@@ -2,6 +2,7 @@
 
 #include "game/city/CityTypes.h"
 #include "game/enemies/EnemyTypes.h"
+#include "game/firstperson/FirstPersonGameTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/LevelFlowTypes.h"
 #include "game/frontend/FrontEndTypes.h"
@@ -23,4 +24,5 @@ void registerGameTypes() {
     registerFrontEndTypes();
     registerWeaponTypes();
     registerEnemyTypes();
+    registerFirstPersonGameTypes();
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Smoothing.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefabs.h"
 #include "engine/core/Scene.h"
@@ -112,6 +113,7 @@ void Engine::frame(double realSeconds) {
     t.unscaledTime += realSeconds;
     t.unscaledDeltaTime = static_cast<float>(std::min<double>(realSeconds, Time::kMaxDeltaTime));
     t.deltaTime = t.unscaledDeltaTime * t.timeScale;
+    t.smoothDeltaTime = smoothFrameTime(t.smoothDeltaTime, t.deltaTime);
     t.time += t.deltaTime;
     ++t.frameCount;
 

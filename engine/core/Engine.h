@@ -51,6 +51,7 @@ struct TimeState {
     float fixedDeltaTime = 0.02f;
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
+    float smoothDeltaTime = 0;
     double time = 0;
     double unscaledTime = 0;
     double fixedAccumulator = 0;

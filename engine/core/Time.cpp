@@ -10,6 +10,7 @@ static TimeState& ts() { return Engine::current().time(); }
 
 float Time::deltaTime() { return ts().inFixedStep ? ts().fixedDeltaTime : ts().deltaTime; }
 float Time::unscaledDeltaTime() { return ts().unscaledDeltaTime; }
+float Time::smoothDeltaTime() { return ts().smoothDeltaTime; }
 float Time::timeScale() { return ts().timeScale; }
 void Time::setTimeScale(float s) { ts().timeScale = std::max(0.0f, s); }
 float Time::fixedDeltaTime() { return ts().fixedDeltaTime; }

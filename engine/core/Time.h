@@ -12,6 +12,7 @@ class Time {
 public:
     static float deltaTime();
     static float unscaledDeltaTime();
+    static float smoothDeltaTime();  // deltaTime averaged over the last few frames
     static float timeScale();
     static void setTimeScale(float scale);       // negative values read as 0
     static float fixedDeltaTime();                // game seconds per physics step (0.02)

@@ -55,6 +55,7 @@ void MeshRenderer::describe(Describe<MeshRenderer>& d) {
     d.field("mesh", &MeshRenderer::mesh)
         .field("materials", &MeshRenderer::materials)
         .field("castShadows", &MeshRenderer::castShadows)
+        .field("shadowsOnly", &MeshRenderer::shadowsOnly)
         .field("receiveShadows", &MeshRenderer::receiveShadows);
     d.op("SetMesh", &MeshRenderer::setMeshName);
 }

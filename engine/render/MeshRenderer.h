@@ -21,6 +21,7 @@ public:
     std::vector<std::string> materials;  // material names, one per submesh
     bool castShadows = true;
     bool receiveShadows = true;
+    bool shadowsOnly = false;  // drawn into the shadow map only: a body seen from inside it
 
     void awake() override;
     void onEnable() override;

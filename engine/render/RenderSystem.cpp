@@ -249,7 +249,7 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
     std::vector<Sorted> transparent;
     for (MeshRenderer* mr : SystemList<MeshRenderer>::shared().items()) {
         const Mesh* mesh = mr->meshData().get();
-        if (!mesh || mesh->submeshes.empty() || mr->sharedMaterials().empty()) continue;
+        if (mr->shadowsOnly || !mesh || mesh->submeshes.empty() || mr->sharedMaterials().empty()) continue;
         const Mat4& m = mr->transform().localToWorld();
         WorldBounds b = boundsOf(*mesh, m);
         if (!frustum.sees(b.centre, b.radius)) {

@@ -4,6 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "game/firstperson/FPSPlayer.h"
+#include "game/firstperson/InputControl.h"
 #include "game/flow/LevelEndHandler.h"
 #include "game/weapons/WeaponBehavior.h"
 #include "game/flow/LevelHandler.h"
@@ -90,6 +93,7 @@ void GamePlayManager::awake() {
     }
     // The shake sits on the lens under the follow camera, so it adds to the camera's motion.
     if (auto* cam = myPlayerCam.get()) camObj = cam->getComponentInChildren<kits::CameraShake>(true);
+    if (auto* o = playerObj.get()) playerInputControl = o->getComponent<InputControl>();
 }
 
 void GamePlayManager::onEnable() {
@@ -97,6 +101,7 @@ void GamePlayManager::onEnable() {
     subscribeHud();
     subscribeDialogs();
     subscribeMissionSpots();
+    subscribeFirstPerson();
     subscribeRobot();
     subscribeMissions();
     subscribeCombat();
@@ -170,6 +175,18 @@ void GamePlayManager::subscribeMissions() {
     subs_.add(TriosLevelHandler::OnExitPickingPosition, this, &GamePlayManager::OnExitPickingPosition);
     subs_.add(TriosLevelHandler::SetPickUpPosition, this, &GamePlayManager::SetPickUpPosition);
     subs_.add(RobotBattleHandler::SetEnemiesToKill, this, &GamePlayManager::SetEnemiesToKill);
+}
+
+void GamePlayManager::subscribeFirstPerson() {
+    subs_.add(GpUiManager::OnFirePressed, this, &GamePlayManager::OnFirePressed);
+    subs_.add(GpUiManager::OnTogglePressed, this, &GamePlayManager::OnTogglePressed);
+    subs_.add(GpUiManager::OnReloadPressed, this, &GamePlayManager::OnReloadPressed);
+    subs_.add(GpUiManager::OnSprintPressed, this, &GamePlayManager::OnSprintPressed);
+    subs_.add(GpUiManager::OnWalkPressed, this, &GamePlayManager::OnWalkPressed);
+    subs_.add(GpUiManager::OnGrenadePressed, this, &GamePlayManager::OnGrenadePressed);
+    subs_.add(GpUiManager::OnSwitchGunsPressed, this, &GamePlayManager::OnSwitchGunsPressed);
+    subs_.add(FPSPlayer::UpdateHealthPoints, this, &GamePlayManager::UpdateHealthPoints);
+    subs_.add(FPSPlayer::ShowHpButton, this, &GamePlayManager::ShowHpButton);
 }
 
 void GamePlayManager::subscribeRobot() {
@@ -372,11 +389,62 @@ void GamePlayManager::OnSwitchEngines() {
 }
 
 void GamePlayManager::SwitchPlayers() {
-    if (auto* o = myPlayer.get()) o->setActive(false);
+    auto* robot = myPlayer.get();
+    if (robot) robot->setActive(false);
     if (auto* o = myPlayerCam.get()) o->setActive(false);
-    if (auto* o = playerObj.get()) o->setActive(true);
+    if (auto* o = playerObj.get()) {
+        // The person steps out where the robot stood, facing the same way.
+        if (robot) {
+            engine::Vec3 at = robot->transform().position() + robot->transform().right() * 1.5f;
+            float yaw = robot->transform().eulerAngles().y;
+            o->transform().setPositionAndRotation(at, engine::Quat::euler({0, yaw, 0}));
+        }
+        o->setActive(true);
+    }
     GameConstants::isFps = true;
     if (auto* hud = gpUiManager.get()) hud->ShowControls(myPlayer.get());
+}
+
+// ---- first person ----
+
+void GamePlayManager::OnFirePressed(bool check) {
+    if (auto* in = playerInputControl.get()) in->FirePressed(check);
+}
+
+void GamePlayManager::OnTogglePressed() {
+    if (auto* in = playerInputControl.get()) in->TogglePressed();
+}
+
+void GamePlayManager::OnReloadPressed(bool check) {
+    if (auto* in = playerInputControl.get()) in->ReloadPressed(check);
+}
+
+void GamePlayManager::OnSprintPressed(bool check) {
+    // Sprinting also walks forward.
+    if (auto* in = playerInputControl.get()) {
+        in->SprintButtonPressed(check);
+        in->ForwardButtonPressed(check);
+    }
+}
+
+void GamePlayManager::OnWalkPressed(bool check) {
+    if (auto* in = playerInputControl.get()) in->ForwardButtonPressed(check);
+}
+
+void GamePlayManager::OnGrenadePressed() {
+    if (auto* in = playerInputControl.get()) in->GrendadePressed();
+}
+
+void GamePlayManager::OnSwitchGunsPressed(int gun) {
+    if (auto* in = playerInputControl.get()) in->SwitchGunsPressed(gun);
+}
+
+void GamePlayManager::UpdateHealthPoints(float hp) {
+    if (auto* hud = gpUiManager.get()) hud->UpdateHealthBar(hp);
+}
+
+void GamePlayManager::ShowHpButton() {
+    if (auto* hud = gpUiManager.get()) hud->ShowHealthPackButton(true);
 }
 
 // ---- the robot's buttons and reports ----

@@ -18,6 +18,7 @@ class GpUiManager;
 class HeroControllerExtension;
 class HeroCtrl;
 class HomingMissile_Launcher;
+class InputControl;
 class LauncherMechanics_Handler;
 class LevelHandler;
 class RobotBattleHandler;
@@ -66,6 +67,7 @@ public:
     int currentLevelType = 0;
     Object robotDeathScene;
     Object playerObj;
+    engine::Ref<InputControl> playerInputControl;  // found on playerObj at wake
     Object dustParticles;
     bool isPickingUp = false;
 
@@ -127,6 +129,16 @@ public:
     void OnDropingPosition();
     void OnSwitchEngines();
     void SwitchPlayers();
+    // First person: the HUD's buttons become the first-person input, its health goes to the bar.
+    void OnFirePressed(bool check);
+    void OnTogglePressed();
+    void OnReloadPressed(bool check);
+    void OnSprintPressed(bool check);
+    void OnWalkPressed(bool check);
+    void OnGrenadePressed();
+    void OnSwitchGunsPressed(int gun);
+    void UpdateHealthPoints(float hp);
+    void ShowHpButton();
 
 private:
     void subscribeLevelSetUp();
@@ -134,6 +146,7 @@ private:
     void subscribeDialogs();
     void subscribeMissionSpots();
     void subscribeMissions();
+    void subscribeFirstPerson();
     void subscribeRobot();
     void subscribeCombat();
     void damageEnemy(engine::GameObject* enemy, float amount);

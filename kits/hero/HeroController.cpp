@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/LayerMaskCodec.h"
+#include "kits/hero/CapsuleMotion.h"
 
 namespace kits {
 
@@ -18,8 +19,6 @@ using engine::Vec3;
 
 namespace {
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
-constexpr float kSkin = 0.03f;     // clearance kept between the capsule and what it probes
-constexpr float kBackOff = 0.15f;
 }  // namespace
 
 void HeroController::describe(engine::Describe<HeroController>& d) {
@@ -88,18 +87,7 @@ void HeroController::enterRagdoll() {
 
 engine::LayerMask HeroController::castMask() const { return groundMask.without(gameObject().layer()); }
 
-bool HeroController::capsuleShape(Vec3& bottom, Vec3& top, float& radius) const {
-    if (!capsule) return false;
-    Vec3 s = transform().lossyScale();
-    float sideScale = std::max(std::fabs(s.x), std::fabs(s.z));
-    radius = capsule->radius() * sideScale;
-    float half = std::max(capsule->height() * std::fabs(s.y) * 0.5f - radius, 0.0f);
-    Vec3 centre = transform().transformPoint(capsule->center());
-    Vec3 up = transform().up();
-    bottom = centre - up * half;
-    top = centre + up * half;
-    return radius > 0;
-}
+bool HeroController::capsuleShape(CapsuleShape& shape) const { return capsule && capsuleShapeOf(*capsule, shape); }
 
 void HeroController::readInputs() {
     bool shift = engine::Input::getKey("LeftShift");
@@ -143,22 +131,12 @@ void HeroController::fixedUpdate() {
 }
 
 void HeroController::probeGround() {
-    Vec3 bottom, top;
-    float r;
+    CapsuleShape shape;
     grounded_ = false;
-    if (!capsuleShape(bottom, top, r)) return;
-    engine::RaycastHit hit;
-    // A slightly thinner sphere from just above the lower cap, so walls beside the feet do not count.
-    float probe = r * 0.9f;
-    Vec3 from = bottom + Vec3::up() * (r - probe + kSkin);
-    float reach = kSkin + (r - probe) + groundDistance + 2 * kSkin;
-    if (engine::Physics::sphereCast(from, probe, {0, -1, 0}, hit, reach, castMask())) {
-        float minUp = std::cos(maxSlope * 3.14159265f / 180);
-        if (hit.normal.y >= minUp) {
-            grounded_ = true;
-            groundNormal_ = hit.normal;
-        }
-    }
+    if (!capsuleShape(shape)) return;
+    GroundContact g = kits::probeGround(shape, groundDistance, maxSlope, castMask());
+    grounded_ = g.grounded;
+    if (g.grounded) groundNormal_ = g.normal;
     float dt = engine::Time::fixedDeltaTime();
     airborneTime_ = grounded_ ? 0 : airborneTime_ + dt;
 }
@@ -213,36 +191,8 @@ void HeroController::walk(float dt) {
 }
 
 bool HeroController::stepUp(Vec3 direction, float distance) {
-    Vec3 bottom, top;
-    float r;
-    if (!capsuleShape(bottom, top, r)) return false;
-    // The sweeps start a little behind the body: a sweep that starts touching an obstacle does
-    // not see it, and a body walking into a kerb is touching it.
-    Vec3 back = direction * -kBackOff;
-    float reach = distance + kSkin + kBackOff;
-    engine::RaycastHit low;
-    Vec3 lift = Vec3::up() * kSkin + back;
-    if (!engine::Physics::capsuleCast(bottom + lift, top + lift, r, direction, low, reach, castMask()))
-        return false;
-    if (low.normal.y > 0.7f) return false;  // a slope the body walks up by itself
-    // Stepping up means standing on the top: the lower cap's centre must pass the edge.
-    Vec3 centre = flat(bottom);
-    Vec3 edge = flat(low.point);
-    float forward = std::max(dot(edge - centre, direction), 0.0f) + kSkin * 2;
-    Vec3 raise = Vec3::up() * (stepHeight + kSkin) + back;
-    engine::RaycastHit high;
-    if (engine::Physics::capsuleCast(bottom + raise, top + raise, r, direction, high, forward + kBackOff + kSkin,
-                                     castMask()))
-        return false;  // a wall: taller than a step, or no room on top
-    // Find the top of the step just past the edge.
-    float feet = bottom.y - r;
-    Vec3 probe = edge + Vec3{0, feet + stepHeight + kSkin, 0} + direction * (kSkin * 2);
-    engine::RaycastHit topHit;
-    if (!engine::Physics::raycast(probe, {0, -1, 0}, topHit, stepHeight + kSkin, castMask())) return false;
-    float rise = topHit.point.y - feet;
-    if (rise <= 0.01f || rise > stepHeight) return false;
-    transform().setPosition(transform().position() + Vec3::up() * (rise + kSkin) + direction * forward);
-    return true;
+    CapsuleShape shape;
+    return capsuleShape(shape) && kits::stepUp(transform(), shape, direction, distance, stepHeight, castMask());
 }
 
 void HeroController::answerFlyPulse() {

@@ -29,6 +29,8 @@ class Transform;
 
 namespace kits {
 
+struct CapsuleShape;
+
 class HeroController : public engine::Behaviour {
   public:
     enum class BaseState : int32_t { Base = 0, Climb = 1, Swim = 2, Fly = 3, Combat = 4, PhysX = 5 };
@@ -110,8 +112,7 @@ class HeroController : public engine::Behaviour {
     void attacks();
     void animate();
     void turnTowards(engine::Vec3 direction, float maxDegrees);
-    // The world centres of the capsule's two cap spheres and its world radius.
-    bool capsuleShape(engine::Vec3& bottom, engine::Vec3& top, float& radius) const;
+    bool capsuleShape(CapsuleShape& shape) const;
     engine::LayerMask castMask() const;
 
     bool grounded_ = false;

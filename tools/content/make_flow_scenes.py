@@ -141,7 +141,8 @@ write("GamePlay", [
         "robotDeathScene": "/RobotDeathScene", "dustParticles": "/LandingDust",
         "miniGunFireHandler": "/character/MinigunAim.L", "miniGunFireHandler2": "/character/MinigunAim.R",
         "rocketLauncherHandler": "/character/LauncherMount/Launcher", "personSwitchingHandler": "/gpManager",
-        "robotBattleHandler": "/levelHandler/Level17", "prisonEscapeHandler": "/levelHandler/Level16"},
+        "robotBattleHandler": "/levelHandler/Level17", "prisonEscapeHandler": "/levelHandler/Level16",
+        "playerObj": "/FPSPlayer"},
         # The levels' lying figures are the missions' content (tools/content/level_scenes.py).
         {"type": "PersonSwitchingHandler", "level1LyingPerson": "/levelHandler/Level1/l1hurt",
          "level4LyingPerson": "/levelHandler/Level3/l3woman", "level6LyingPerson": "/levelHandler/Level6/l6hurt",
@@ -150,6 +151,11 @@ write("GamePlay", [
     {"name": "RobotDeathScene", "active": False, "children": [
         {"name": "Wreck", "position": [0, 0.4, 0], "scale": [1.6, 0.8, 1.2], "components": [
             {"type": "MeshRenderer", "mesh": "Box", "materials": ["Mech1Lower"]}]}]},
+    # The person the robot hands over to on the levels with an engine-switch spot; it moves with
+    # the HUD's stick and looks with its own look pad.
+    {"prefab": "FirstPersonPlayer", "name": "FPSPlayer", "active": False,
+     "components": [{"type": "InputControl", "joystickValue": "/gpUiManager/MoveStick"}]},
+    {"name": "NPC Manager", "components": [{"type": "NpcRegistry"}]},
     {"prefab": "PlayerRobot", "name": "character", "tag": "Player", "layer": 11, "active": False,
      "rotation": [0, 160, 0], "components": [{"type": "HeroCtrl", "cam": "/mainCam"}]},
     {"name": "DailyAward", "active": False, "components": [

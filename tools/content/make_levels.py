@@ -71,7 +71,7 @@ LEVELS = [
      "The arena is full of enemy robots. Survive the endless waves."),
 ]
 
-GLOW = {"final": "SpotGlowGold", "pick": "SpotGlowGreen"}
+GLOW = {"final": "SpotGlowGold", "pick": "SpotGlowGreen", "switch": "SpotGlowBlue"}
 
 
 def landmarks(path):
@@ -135,6 +135,12 @@ def record(n, entry, marks, roads):
         children += content
     if kind == "T":
         children.append({"prefab": "Tutorial"})  # the lesson: tools/content/make_frontend.py
+    if kind == "D":
+        # A dual level offers first person: the robot can step out at the engine-switch spot a
+        # short way down the road from its start.
+        ahead = [0, 0, 12] if start_yaw == 0 else [12, 0, 0]
+        at = [start[i] + ahead[i] for i in range(3)]
+        children.append(spot("SwitchSpot", f"l{n}switch", "SwitchEnginesHandler", at, GLOW["switch"], True))
     return {"name": f"Level{n}", "id": f"l{n}", "active": False, "components": components, "children": children,
             "_mission": mission, "_handler": handler}
 

@@ -42,7 +42,8 @@ const std::map<std::string, std::string> kGamePrefabs = {
     {"EnemyCriminalMale", "tests/game/enemies"}, {"EnemyCriminalFemale", "tests/game/enemies"},
     {"EnemyOfficerMale", "tests/game/enemies"},  {"EnemyOfficerFemale", "tests/game/enemies"},
     {"EnemyCivilianMale", "tests/game/enemies"}, {"ShooterCriminal", "tests/game/enemies"},
-    {"ShooterOfficer", "tests/game/enemies"},    {"EnemyRobotFighter", "tests/game/enemies"}};
+    {"ShooterOfficer", "tests/game/enemies"},    {"EnemyRobotFighter", "tests/game/enemies"},
+    {"FirstPersonPlayer", "tests/game/firstperson"}};
 
 std::vector<std::string> characterPrefabs() {
 #ifdef SW_GAME_PREFABS
