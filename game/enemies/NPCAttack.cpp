@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RaycastHit.h"
+#include "game/firstperson/FPSPlayer.h"
 #include "game/flow/SoundManager.h"
 #include "game/robot/HeroControllerExtension.h"
 #include "kits/firstperson/CharacterDamage.h"
@@ -26,11 +27,13 @@ void NPCAttack::shotHit(const engine::RaycastHit* hit, engine::Vec3 direction) {
     engine::GameObject& struck = hit->collider->gameObject();
     switch (struck.layer()) {
         case kPlayerLayer:
-            // The first-person player's own damage comes with that player; the robot's health
-            // is the coordinator's to change.
-            if (struck.getComponentInParent<HeroControllerExtension>()) ConsumePlayerHealth.raise(damageAmt);
+            // The first-person player takes its own damage; the robot's health is the
+            // coordinator's to change.
+            if (auto* p = struck.getComponentInParent<FPSPlayer>()) p->ApplyDamage(damageAmt, &transform(), false);
+            else if (struck.getComponentInParent<HeroControllerExtension>()) ConsumePlayerHealth.raise(damageAmt);
             break;
         case kFirstPersonLayer:
+            if (auto* p = struck.getComponentInParent<FPSPlayer>()) p->ApplyDamage(damageAmt, &transform(), false);
             break;
         case kCharacterLayer:
         case 0:
