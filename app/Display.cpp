@@ -18,7 +18,7 @@
 namespace {
 
 class SdlDisplay : public Display {
-public:
+  public:
     SdlDisplay(std::unique_ptr<engine::SdlWindow> window, engine::RenderSystem& render, int fpsCap)
         : window_(std::move(window)), render_(render), fpsCap_(fpsCap) {
         next_ = Clock::now();
@@ -55,11 +55,13 @@ public:
         if (cap <= 0) return;
         next_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap));
         auto now = Clock::now();
-        if (next_ > now) std::this_thread::sleep_until(next_);
-        else next_ = now;  // late: start counting again rather than rush to catch up
+        if (next_ > now)
+            std::this_thread::sleep_until(next_);
+        else
+            next_ = now;  // late: start counting again rather than rush to catch up
     }
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
     std::unique_ptr<engine::SdlWindow> window_;
     engine::RenderSystem& render_;
@@ -87,8 +89,8 @@ std::unique_ptr<Display> openDisplay(engine::Engine& engine, const Options& opti
         std::string scene = engine::SceneManager::activeSceneName();
         if (!first && scene == shown) return;
         char line[160];
-        std::snprintf(line, sizeof line, "start-up: %s%s presented %.0f ms after start", first ? "first frame, " : "",
-                      scene.c_str(), secondsSinceProcessStart() * 1e3);
+        std::snprintf(line, sizeof line, "start-up: %s%s presented %.0f ms after start",
+                      first ? "first frame, " : "", scene.c_str(), secondsSinceProcessStart() * 1e3);
         engine::log(line);
         first = false;
         shown = scene;

@@ -13,7 +13,7 @@ class Engine;
 }
 
 class Display {
-public:
+  public:
     virtual ~Display() = default;
     virtual bool pumpEvents() = 0;  // false once the window was closed
     virtual bool saveScreenshot(const std::string& file, std::string& error) = 0;

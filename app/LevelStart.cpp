@@ -22,7 +22,8 @@ int levelRecordCount(std::string& error) {
 }
 
 void enterLevel(int level) {
-    engine::AnalyticsService::get().designEvent(AnalyticsStrings::progression(level, AnalyticsStrings::Progression::Started));
+    engine::AnalyticsService::get().designEvent(
+        AnalyticsStrings::progression(level, AnalyticsStrings::Progression::Started));
     GameConstants::currentLevel = level;
     GameConstants::PlayLevel = true;
     GameConstants::TakeToSs = false;

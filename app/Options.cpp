@@ -63,9 +63,11 @@ bool setNumber(const std::string& a, const char* v, Options& o, std::string& err
         return false;
     };
     if (a == "--frames") return whole(0, LONG_MAX, "a whole number of frames") && (o.frames = n, true);
-    if (a == "--seed") return whole(0, 4294967295L, "a whole number") && (o.seed = static_cast<unsigned>(n), true);
+    if (a == "--seed")
+        return whole(0, 4294967295L, "a whole number") && (o.seed = static_cast<unsigned>(n), true);
     if (a == "--level") return whole(0, INT_MAX, "a level number") && (o.level = static_cast<int>(n), true);
-    if (a == "--fps") return whole(0, 1000, "a frame rate up to 1000") && (o.fpsCap = static_cast<int>(n), true);
+    if (a == "--fps")
+        return whole(0, 1000, "a frame rate up to 1000") && (o.fpsCap = static_cast<int>(n), true);
     if (a == "--dt") {
         if (toDouble(v, o.dt) && o.dt > 0 && o.dt <= 1) return true;
         error = "--dt needs seconds between 0 and 1";
@@ -73,7 +75,8 @@ bool setNumber(const std::string& a, const char* v, Options& o, std::string& err
     }
     int w = 0, h = 0;
     char x = 0;
-    if (std::sscanf(v, "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 160 || h < 120 || w > 16384 || h > 16384) {
+    if (std::sscanf(v, "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 160 || h < 120 || w > 16384 ||
+        h > 16384) {
         error = "--window needs WIDTHxHEIGHT, for example 1280x720";
         return false;
     }
@@ -82,13 +85,20 @@ bool setNumber(const std::string& a, const char* v, Options& o, std::string& err
     return true;
 }
 
-const std::pair<const char*, bool Options::*> kFlags[] = {
-    {"--headless", &Options::headless}, {"--print-tree", &Options::printTree}, {"--stats", &Options::stats}, {"--help", &Options::help},
-    {"-h", &Options::help},             {"--version", &Options::version},      {"--fullscreen", &Options::fullscreen},
-    {"--gles", &Options::gles},         {"--autoplay", &Options::autoplay}};
-const std::pair<const char*, std::string Options::*> kTexts[] = {
-    {"--scene", &Options::scene},   {"--data-dir", &Options::dataDir},      {"--content", &Options::contentDir},
-    {"--script", &Options::script}, {"--screenshot", &Options::screenshot}};
+const std::pair<const char*, bool Options::*> kFlags[] = {{"--headless", &Options::headless},
+                                                          {"--print-tree", &Options::printTree},
+                                                          {"--stats", &Options::stats},
+                                                          {"--help", &Options::help},
+                                                          {"-h", &Options::help},
+                                                          {"--version", &Options::version},
+                                                          {"--fullscreen", &Options::fullscreen},
+                                                          {"--gles", &Options::gles},
+                                                          {"--autoplay", &Options::autoplay}};
+const std::pair<const char*, std::string Options::*> kTexts[] = {{"--scene", &Options::scene},
+                                                                 {"--data-dir", &Options::dataDir},
+                                                                 {"--content", &Options::contentDir},
+                                                                 {"--script", &Options::script},
+                                                                 {"--screenshot", &Options::screenshot}};
 const char* const kNumbers[] = {"--dt", "--frames", "--seed", "--fps", "--window", "--level"};
 
 }  // namespace
@@ -111,8 +121,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
         const char* v = argv[++i];
-        if (text) o.*text = v;
-        else if (!setNumber(a, v, o, error)) return false;
+        if (text)
+            o.*text = v;
+        else if (!setNumber(a, v, o, error))
+            return false;
     }
     if (o.scene.find('/') != std::string::npos || o.scene.find("..") != std::string::npos) {
         error = "--scene takes a scene name, not a path";

@@ -80,7 +80,7 @@ int runGame(int argc, char** argv) {
     engine.addSystem<engine::NetSystem>();
     engine::addPhysics(engine);
     engine::installAnim(engine);
-    engine::Store::get();  // open (or repair) the settings store before anything reads it
+    engine::Store::get();     // open (or repair) the settings store before anything reads it
     PlayerSettings::apply();  // the player's shadows and frame cap from the start
 
     std::unique_ptr<Display> display;

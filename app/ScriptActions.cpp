@@ -52,7 +52,8 @@ std::optional<Wanted> splitTolerance(std::string w, std::string& problem) {
     if (auto tilde = w.rfind('~'); tilde != std::string::npos) {
         double t = 0;
         if (!asNumber(w.substr(tilde + 1), t) || t < 0) {
-            problem = "a tolerance after ~ must be a number of at least 0, found \"" + w.substr(tilde + 1) + "\"";
+            problem =
+                "a tolerance after ~ must be a number of at least 0, found \"" + w.substr(tilde + 1) + "\"";
             return std::nullopt;
         }
         out.tolerance = t;
@@ -102,7 +103,8 @@ std::string compareField(const nlohmann::json& found, const Wanted& want) {
     if (found.is_array() && !found.empty() && !found[0].is_number()) {
         // A list of texts (a renderer's materials): written as a,b,c.
         std::string joined;
-        for (const auto& e : found) joined += (joined.empty() ? "" : ",") + (e.is_string() ? e.get<std::string>() : e.dump());
+        for (const auto& e : found)
+            joined += (joined.empty() ? "" : ",") + (e.is_string() ? e.get<std::string>() : e.dump());
         return joined == w ? "" : "expected " + w + ", found " + joined;
     }
     if (found.is_array()) {
@@ -147,19 +149,28 @@ void registerAppScriptActions() {
             double d = 0;
             bool b = false;
             switch (op->arg) {
-            case engine::ValueType::None: break;
-            case engine::ValueType::Bool:
-                if (!asBool(text, b)) return "expected true or false for " + name + ", found \"" + text + "\"";
-                arg = b;
-                break;
-            case engine::ValueType::Int:
-            case engine::ValueType::Float:
-                if (!asNumber(text, d)) return "expected a number for " + name + ", found \"" + text + "\"";
-                if (op->arg == engine::ValueType::Int) arg = static_cast<int>(d);
-                else arg = static_cast<float>(d);
-                break;
-            case engine::ValueType::String: arg = text; break;
-            case engine::ValueType::Object: arg = text.empty() ? nullptr : engine::find(text); break;
+                case engine::ValueType::None:
+                    break;
+                case engine::ValueType::Bool:
+                    if (!asBool(text, b))
+                        return "expected true or false for " + name + ", found \"" + text + "\"";
+                    arg = b;
+                    break;
+                case engine::ValueType::Int:
+                case engine::ValueType::Float:
+                    if (!asNumber(text, d))
+                        return "expected a number for " + name + ", found \"" + text + "\"";
+                    if (op->arg == engine::ValueType::Int)
+                        arg = static_cast<int>(d);
+                    else
+                        arg = static_cast<float>(d);
+                    break;
+                case engine::ValueType::String:
+                    arg = text;
+                    break;
+                case engine::ValueType::Object:
+                    arg = text.empty() ? nullptr : engine::find(text);
+                    break;
             }
             op->call(*c, arg);
             return {};
@@ -184,7 +195,8 @@ void registerAppScriptActions() {
             return "expected COMPONENT.FIELD, found \"" + spec + "\"";
         std::string type = spec.substr(0, dot), name = spec.substr(dot + 1);
         // The value is the rest of the line after the field, so texts may hold spaces.
-        std::string w = s.rest.substr(s.rest.find(spec, s.rest.find(s.args[0]) + s.args[0].size()) + spec.size());
+        std::string w =
+            s.rest.substr(s.rest.find(spec, s.rest.find(s.args[0]) + s.args[0].size()) + spec.size());
         w.erase(0, w.find_first_not_of(" \t"));
         std::string problem;
         auto want = splitTolerance(w, problem);
@@ -197,7 +209,10 @@ void registerAppScriptActions() {
         }
         if (type == "Transform") {
             auto found = transformField(o->transform(), name);
-            if (!found) return "expected a Transform field position, localPosition, eulerAngles or localScale, found " + name;
+            if (!found)
+                return "expected a Transform field position, localPosition, eulerAngles or localScale, "
+                       "found " +
+                       name;
             return compareField(*found, *want);
         }
         for (auto& c : o->components()) {
@@ -208,14 +223,16 @@ void registerAppScriptActions() {
             nlohmann::json found = f->save(*c);
             std::string problem = compareField(found, *want);
             double asNum = 0;
-            if (problem.empty() || !found.is_number() || want->tolerance || asNumber(want->text, asNum)) return problem;
+            if (problem.empty() || !found.is_number() || want->tolerance || asNumber(want->text, asNum))
+                return problem;
             // A name where the field keeps a number (an enumeration): read the name the way
             // content would and compare what it stands for.
             auto probe = t->create();
             engine::LoadContext ctx;
             if (!f->load(*probe, nlohmann::json(want->text), ctx)) return problem;
-            return f->save(*probe) == found ? "" : "expected " + want->text + " (" + f->save(*probe).dump() +
-                                                       "), found " + found.dump();
+            return f->save(*probe) == found ? ""
+                                            : "expected " + want->text + " (" + f->save(*probe).dump() +
+                                                  "), found " + found.dump();
         }
         return "expected a " + type + " on " + o->path() + ", found none";
     });
@@ -242,7 +259,7 @@ void registerAppScriptActions() {
         std::string found = storedText(store, key);
         double a, b;
         if (asNumber(want, a) && asNumber(found, b) ? std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(a))
-                                                     : want == found)
+                                                    : want == found)
             return {};
         return "expected " + want + ", found " + found;
     });

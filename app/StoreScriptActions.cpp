@@ -20,10 +20,14 @@ bool wholeNumber(const std::string& s, long& out) {
 bool fillFrom(const std::string& text, engine::DesktopAdService::Fill& fill) {
     using Mode = engine::DesktopAdService::Fill::Mode;
     long every = 0;
-    if (text == "always") fill = {Mode::Always, 1};
-    else if (text == "never") fill = {Mode::Never, 1};
-    else if (wholeNumber(text, every) && every >= 1 && every <= 1000) fill = {Mode::EveryNth, static_cast<int>(every)};
-    else return false;
+    if (text == "always")
+        fill = {Mode::Always, 1};
+    else if (text == "never")
+        fill = {Mode::Never, 1};
+    else if (wholeNumber(text, every) && every >= 1 && every <= 1000)
+        fill = {Mode::EveryNth, static_cast<int>(every)};
+    else
+        return false;
     return true;
 }
 
@@ -50,10 +54,14 @@ void registerStoreScriptActions() {
         auto* ads = dynamic_cast<engine::DesktopAdService*>(&engine::AdService::get());
         if (!ads) return "the advert service is not the desktop one";
         engine::DesktopAdService::Fill fill;
-        if (!fillFrom(s.args[1], fill)) return "fill is always, never or a count from 1 to 1000, not " + s.args[1];
-        if (s.args[0] == "interstitial") ads->setInterstitialFill(fill);
-        else if (s.args[0] == "rewarded") ads->setRewardedFill(fill);
-        else return "ad-fill names interstitial or rewarded, not " + s.args[0];
+        if (!fillFrom(s.args[1], fill))
+            return "fill is always, never or a count from 1 to 1000, not " + s.args[1];
+        if (s.args[0] == "interstitial")
+            ads->setInterstitialFill(fill);
+        else if (s.args[0] == "rewarded")
+            ads->setRewardedFill(fill);
+        else
+            return "ad-fill names interstitial or rewarded, not " + s.args[0];
         return {};
     });
 }

@@ -2,4 +2,6 @@
 
 #include "app/RunGame.h"
 
-int main(int argc, char** argv) { return runGame(argc, argv); }
+int main(int argc, char** argv) {
+    return runGame(argc, argv);
+}

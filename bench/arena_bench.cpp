@@ -1,9 +1,9 @@
 // Cost of a fight: the "Arena" scene (the robot, ten melee enemies chasing and striking it, five
 // shooters aiming and firing, the city block) stepped headless with its physics and every
 // behaviour, without rendering; BM_ArenaFrameAnimated adds the animation system (the people's
-// vertex-animated bodies blended on the CPU), which the logic figure leaves out. Arg 15 is the scene as it stands; larger numbers add
-// more of the same enemies (two melee for each shooter) in rings round the robot. One iteration
-// is one 1/60 s frame, measured once the enemies have had two seconds to close in.
+// vertex-animated bodies blended on the CPU), which the logic figure leaves out. Arg 15 is the scene as it
+// stands; larger numbers add more of the same enemies (two melee for each shooter) in rings round the robot.
+// One iteration is one 1/60 s frame, measured once the enemies have had two seconds to close in.
 
 #include <benchmark/benchmark.h>
 
@@ -52,8 +52,12 @@ void run(benchmark::State& state, bool animated) {
     for (auto _ : state) arena.h.step(1, 1.0 / 60);
     state.counters["enemies"] = static_cast<double>(state.range(0));
 }
-void BM_ArenaFrame(benchmark::State& state) { run(state, false); }
-void BM_ArenaFrameAnimated(benchmark::State& state) { run(state, true); }
+void BM_ArenaFrame(benchmark::State& state) {
+    run(state, false);
+}
+void BM_ArenaFrameAnimated(benchmark::State& state) {
+    run(state, true);
+}
 BENCHMARK(BM_ArenaFrame)->Arg(15)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_ArenaFrameAnimated)->Arg(15)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(3);
 

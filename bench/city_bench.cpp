@@ -9,6 +9,7 @@
 #include "app/AppTypes.h"
 #include "engine/anim/AnimSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Find.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/SceneManager.h"
@@ -20,7 +21,6 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SdlWindow.h"
 #include "tests/support/Harness.h"
-#include "engine/core/Find.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ const char* kWeatherNames[] = {"day", "night"};
 
 size_t drawCalls(const engine::RenderFrame& f) {
     size_t n = f.shadow.casters.size();
-    for (auto& v : f.views) n += v.opaque.size() + v.transparent.size() + v.billboards.size() + (f.sky ? 1 : 0);
+    for (auto& v : f.views)
+        n += v.opaque.size() + v.transparent.size() + v.billboards.size() + (f.sky ? 1 : 0);
     return n;
 }
 
@@ -81,7 +82,8 @@ void BM_CityFrame(benchmark::State& state) {
         gl->finish();
     }
     const engine::RenderFrame& f = render.lastFrame();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = static_cast<double>(drawCalls(f));
     state.counters["renderersDrawn"] = static_cast<double>(f.drawnRenderers);
     state.counters["renderersCulled"] = static_cast<double>(f.culledRenderers);

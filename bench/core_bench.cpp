@@ -6,12 +6,12 @@
 #include <fstream>
 
 #include "engine/core/Describe.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
-#include "engine/core/Destroy.h"
-#include "engine/core/Instantiate.h"
 #include "engine/core/Prefabs.h"
 #include "engine/core/SceneBuilder.h"
 #include "tests/support/Harness.h"
@@ -29,8 +29,10 @@ void BM_UpdateDispatch(benchmark::State& state) {
     testing_support::Harness h;
     for (int i = 0; i < 10000; ++i) {
         auto* o = engine::GameObject::create("b");
-        if (i % 10 == 0) o->addComponent<Ticking>();
-        else o->addComponent<Idle>();
+        if (i % 10 == 0)
+            o->addComponent<Ticking>();
+        else
+            o->addComponent<Idle>();
     }
     h.step();
     for (auto _ : state) h.step();
@@ -58,9 +60,7 @@ void BM_EventRaise(benchmark::State& state) {
 BENCHMARK(BM_EventRaise)->Arg(1)->Arg(10)->Arg(100);
 
 struct Sleeper : engine::Behaviour {
-    engine::Routine sleep(double s) {
-        co_await engine::wait(s);
-    }
+    engine::Routine sleep(double s) { co_await engine::wait(s); }
 };
 
 // A frame with 10,000 routines waiting on timers that are not yet due.
@@ -76,17 +76,20 @@ BENCHMARK(BM_WaitingRoutines)->Unit(benchmark::kMicrosecond);
 struct Part : engine::Behaviour {
     float weight = 1;
     engine::Ref<engine::GameObject> link;
-    static void describe(engine::Describe<Part>& d) { d.field("weight", &Part::weight).field("link", &Part::link); }
+    static void describe(engine::Describe<Part>& d) {
+        d.field("weight", &Part::weight).field("link", &Part::link);
+    }
 };
 
 std::string prefabOf100() {
     std::string kids;
     for (int i = 0; i < 99; ++i) {
         if (i) kids += ",";
-        kids += R"({"name": "p)" + std::to_string(i) + R"(", "components": [{"type": "Part", "weight": 2, "link": "#root"}]})";
+        kids += R"({"name": "p)" + std::to_string(i) +
+                R"(", "components": [{"type": "Part", "weight": 2, "link": "#root"}]})";
     }
-    return R"({"object": {"name": "Hundred", "id": "root", "components": [{"type": "Part"}], "children": [)" + kids +
-           "]}}";
+    return R"({"object": {"name": "Hundred", "id": "root", "components": [{"type": "Part"}], "children": [)" +
+           kids + "]}}";
 }
 
 // Loading a 100-object prefab from its file, then spawning copies of it.
@@ -145,7 +148,8 @@ void BM_ScenePlacing100Prefabs(benchmark::State& state) {
     content.write("prefabs/Hundred.prefab.json", prefabOf100());
     nlohmann::json scene = {{"objects", nlohmann::json::array()}};
     for (int i = 0; i < 100; ++i)
-        scene["objects"].push_back({{"prefab", "Hundred"}, {"name", "h" + std::to_string(i)}, {"position", {i, 0, 0}}});
+        scene["objects"].push_back(
+            {{"prefab", "Hundred"}, {"name", "h" + std::to_string(i)}, {"position", {i, 0, 0}}});
     testing_support::Harness h;
     for (auto _ : state) {
         engine::Built built = engine::SceneBuilder::buildScene("bench.scene.json", scene);

@@ -39,7 +39,8 @@ struct City {
         std::string error = h.load("City");
         auto* city = h.find("/Environment/City");
         if (!error.empty() || !city || !city->transform().find("Colliders")) {
-            std::fprintf(stderr, "no city colliders: %s\n", error.empty() ? "no Colliders group" : error.c_str());
+            std::fprintf(stderr, "no city colliders: %s\n",
+                         error.empty() ? "no Colliders group" : error.c_str());
             return;
         }
         for (const char* part : {"Traffic", "People", "Weather", "StreetLights", "Tiles"})
@@ -76,11 +77,15 @@ void BM_HeroControllerStep(benchmark::State& state) {
         for (auto* hc : city.heroes) hc->fixedUpdate();
         benchmark::ClobberMemory();
     }
-    state.counters["perCharacter_us"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(city.heroes.size()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["perCharacter_us"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(city.heroes.size()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_HeroControllerStep)->Arg(1)->Arg(500)->Unit(benchmark::kMicrosecond)->Repetitions(9)
+BENCHMARK(BM_HeroControllerStep)
+    ->Arg(1)
+    ->Arg(500)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
 // The same characters with everything a frame does for them: their step and the physics step.
@@ -89,7 +94,12 @@ void BM_HeroFrame(benchmark::State& state) {
     if (city.heroes.empty()) return state.SkipWithError("no city to walk in");
     for (auto _ : state) city.h.step(1, 0.02);
 }
-BENCHMARK(BM_HeroFrame)->Arg(1)->Arg(500)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HeroFrame)
+    ->Arg(1)
+    ->Arg(500)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

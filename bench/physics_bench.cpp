@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"

@@ -74,7 +74,8 @@ void BM_RenderTestScene(benchmark::State& state) {
     fire->maxParticles = 48;
     for (int i = 0; i < 300; ++i) eng.frame(1.0 / 60);  // particles reach their steady count
     size_t particles = 0;
-    for (auto* e : engine::find("/Smoke")->getComponentsInChildren<engine::ParticleEmitter>()) particles += e->particleCount();
+    for (auto* e : engine::find("/Smoke")->getComponentsInChildren<engine::ParticleEmitter>())
+        particles += e->particleCount();
     for (auto _ : state) {
         eng.frame(1.0 / 60);
         gl->finish();

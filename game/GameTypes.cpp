@@ -8,8 +8,8 @@
 #include "game/frontend/FrontEndTypes.h"
 #include "game/missions/MissionTypes.h"
 #include "game/robot/RobotTypes.h"
-#include "game/ui/UiGameTypes.h"
 #include "game/state/StateTypes.h"
+#include "game/ui/UiGameTypes.h"
 #include "game/weapons/WeaponTypes.h"
 
 // One line per subsystem (and its library in game/CMakeLists.txt's game_types).

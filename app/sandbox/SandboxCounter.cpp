@@ -4,7 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
 
-void SandboxCounter::describe(engine::Describe<SandboxCounter>& d) { d.field("key", &SandboxCounter::key); }
+void SandboxCounter::describe(engine::Describe<SandboxCounter>& d) {
+    d.field("key", &SandboxCounter::key);
+}
 
 void SandboxCounter::start() {
     auto& store = engine::Store::get();

@@ -8,7 +8,7 @@
 #include "engine/core/DescribeFwd.h"
 
 class SandboxCounter : public engine::Behaviour {
-public:
+  public:
     std::string key = "sandboxRuns";
 
     static void describe(engine::Describe<SandboxCounter>& d);

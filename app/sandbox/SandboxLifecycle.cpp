@@ -4,11 +4,19 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
-void SandboxLifecycle::describe(engine::Describe<SandboxLifecycle>& d) { d.field("label", &SandboxLifecycle::label); }
+void SandboxLifecycle::describe(engine::Describe<SandboxLifecycle>& d) {
+    d.field("label", &SandboxLifecycle::label);
+}
 
-void SandboxLifecycle::awake() { engine::log("sandbox: " + label + " awake"); }
-void SandboxLifecycle::onEnable() { engine::log("sandbox: " + label + " onEnable"); }
-void SandboxLifecycle::start() { engine::log("sandbox: " + label + " start"); }
+void SandboxLifecycle::awake() {
+    engine::log("sandbox: " + label + " awake");
+}
+void SandboxLifecycle::onEnable() {
+    engine::log("sandbox: " + label + " onEnable");
+}
+void SandboxLifecycle::start() {
+    engine::log("sandbox: " + label + " start");
+}
 
 void SandboxLifecycle::update() {
     if (!firstUpdate_) return;
@@ -16,5 +24,9 @@ void SandboxLifecycle::update() {
     engine::log("sandbox: " + label + " first update at frame " + std::to_string(engine::Time::frameCount()));
 }
 
-void SandboxLifecycle::onDisable() { engine::log("sandbox: " + label + " onDisable"); }
-void SandboxLifecycle::onDestroy() { engine::log("sandbox: " + label + " onDestroy"); }
+void SandboxLifecycle::onDisable() {
+    engine::log("sandbox: " + label + " onDisable");
+}
+void SandboxLifecycle::onDestroy() {
+    engine::log("sandbox: " + label + " onDestroy");
+}

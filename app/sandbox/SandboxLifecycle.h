@@ -7,7 +7,7 @@
 #include "engine/core/DescribeFwd.h"
 
 class SandboxLifecycle : public engine::Behaviour {
-public:
+  public:
     std::string label = "object";
 
     static void describe(engine::Describe<SandboxLifecycle>& d);
@@ -19,6 +19,6 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-private:
+  private:
     bool firstUpdate_ = true;
 };

@@ -8,14 +8,14 @@
 #include "engine/core/Event.h"
 
 class SandboxListener : public engine::Behaviour {
-public:
+  public:
     std::string label = "listener";
 
     static void describe(engine::Describe<SandboxListener>& d);
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     void onPing(int n);
     engine::Subscriptions subs_;
 };

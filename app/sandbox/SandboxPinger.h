@@ -7,7 +7,7 @@
 #include "engine/core/Event.h"
 
 class SandboxPinger : public engine::Behaviour {
-public:
+  public:
     using Ping = engine::Event<SandboxPinger, int>;
     static inline Ping Pinged;
 
@@ -17,7 +17,7 @@ public:
     static void describe(engine::Describe<SandboxPinger>& d);
     void start() override;
 
-private:
+  private:
     engine::Routine pingLoop();
     int count_ = 0;
 };

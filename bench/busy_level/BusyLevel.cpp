@@ -96,7 +96,8 @@ struct Director : engine::Behaviour {
         float theta = (8.0f / 30.0f) * static_cast<float>(k + 1) * kStep;
         Vec3 at = robot->transform().position();
         Vec3 v = robotBody->velocity();
-        robotBody->setVelocity({(30 * std::cos(theta) - at.x) / kStep, v.y, (30 * std::sin(theta) - at.z) / kStep});
+        robotBody->setVelocity(
+            {(30 * std::cos(theta) - at.x) / kStep, v.y, (30 * std::sin(theta) - at.z) / kStep});
 
         const engine::LayerMask ground = engine::LayerMask::of({kGround});
         const engine::LayerMask solid = engine::LayerMask::of({kBuildings, kEnemies});
@@ -175,9 +176,9 @@ GameObject* box(const char* name, int layer, Vec3 centre, Vec3 size, bool trigge
 // Which layers meet: everything else is kept apart.
 void setLayers() {
     const int all[] = {kGround, kBuildings, kRobot, kEnemies, kProjectiles, kZones};
-    const std::pair<int, int> meet[] = {{kRobot, kGround},         {kRobot, kBuildings},       {kEnemies, kBuildings},
-                                        {kEnemies, kEnemies},      {kProjectiles, kGround},    {kProjectiles, kBuildings},
-                                        {kProjectiles, kEnemies},  {kZones, kRobot}};
+    const std::pair<int, int> meet[] = {
+        {kRobot, kGround},       {kRobot, kBuildings},       {kEnemies, kBuildings},   {kEnemies, kEnemies},
+        {kProjectiles, kGround}, {kProjectiles, kBuildings}, {kProjectiles, kEnemies}, {kZones, kRobot}};
     for (int a : all)
         for (int b : all) {
             bool on = std::any_of(std::begin(meet), std::end(meet), [&](auto m) {
@@ -247,7 +248,8 @@ Director* build(const nlohmann::json& layout) {
     }
     for (const auto& t : layout.at("shot_target_indices_first_200_for_this_N")) {
         int index = t.get<int>();
-        if (index < 0 || index >= n) throw std::runtime_error("shot target " + std::to_string(index) + " is no enemy");
+        if (index < 0 || index >= n)
+            throw std::runtime_error("shot target " + std::to_string(index) + " is no enemy");
         director->targets.push_back(index);
     }
     return director;

@@ -33,7 +33,8 @@ double percentile(const std::vector<double>& sorted, double q) {
 }
 
 int usage(const std::string& why) {
-    std::cerr << "busy_level: " << why << "\nusage: busy_level --layout FILE [--positions FILE] [--frames FILE]\n";
+    std::cerr << "busy_level: " << why
+              << "\nusage: busy_level --layout FILE [--positions FILE] [--frames FILE]\n";
     return 2;
 }
 
@@ -43,9 +44,10 @@ int main(int argc, char** argv) {
     std::string layoutPath, positionsPath, framesPath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        std::string* value = a == "--layout" ? &layoutPath : a == "--positions" ? &positionsPath
-                                                           : a == "--frames"    ? &framesPath
-                                                                                : nullptr;
+        std::string* value = a == "--layout"      ? &layoutPath
+                             : a == "--positions" ? &positionsPath
+                             : a == "--frames"    ? &framesPath
+                                                  : nullptr;
         if (value && i + 1 < argc)
             *value = argv[++i];
         else

@@ -34,7 +34,8 @@ class Animation : public Behaviour {
     // on every layer (a weapon snapping back to its ready pose drops its pull and fire clips too).
     enum class PlayMode { StopSameLayer, StopAll };
     bool play(const std::string& name, PlayMode mode = PlayMode::StopSameLayer);
-    bool crossFade(const std::string& name, float fadeLength = kDefaultFade, PlayMode mode = PlayMode::StopSameLayer);
+    bool crossFade(const std::string& name, float fadeLength = kDefaultFade,
+                   PlayMode mode = PlayMode::StopSameLayer);
     void blend(const std::string& name, float targetWeight, float fadeLength = kDefaultFade);
     void stop();
     void stop(const std::string& name);

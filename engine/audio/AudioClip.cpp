@@ -17,9 +17,14 @@ AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector
 
 AudioClip::AudioClip(std::string name, int channels, int sampleRate, int64_t frames,
                      std::shared_ptr<const std::vector<uint8_t>> encoded)
-    : name_(std::move(name)), channels_(channels), sampleRate_(sampleRate), frames_(frames), encoded_(std::move(encoded)) {}
+    : name_(std::move(name)),
+      channels_(channels),
+      sampleRate_(sampleRate),
+      frames_(frames),
+      encoded_(std::move(encoded)) {}
 
-std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string& error, double streamLongerThan) {
+std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string& error,
+                                           double streamLongerThan) {
     std::string why;
     auto file = readWholeFile(path, why);
     if (!file) {

@@ -12,7 +12,7 @@
 namespace engine {
 
 class AudioClip {
-public:
+  public:
     AudioClip(std::string name, int channels, int sampleRate, std::vector<int16_t> samples);
     AudioClip(std::string name, int channels, int sampleRate, int64_t frames,
               std::shared_ptr<const std::vector<uint8_t>> encoded);
@@ -36,7 +36,7 @@ public:
     bool streamed() const { return encoded_ != nullptr; }
     const std::shared_ptr<const std::vector<uint8_t>>& encoded() const { return encoded_; }
 
-private:
+  private:
     std::string name_;
     int channels_;
     int sampleRate_;

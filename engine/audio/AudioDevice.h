@@ -5,7 +5,7 @@
 namespace engine {
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     virtual bool isVirtual() const = 0;
     // The null device renders this much output now; a real device ignores it.

@@ -7,7 +7,9 @@ namespace engine {
 
 void AudioListener::describe(Describe<AudioListener>&) {}
 
-void AudioListener::onEnable() { AudioSystem::get().listenerEnabled(this, true); }
+void AudioListener::onEnable() {
+    AudioSystem::get().listenerEnabled(this, true);
+}
 
 void AudioListener::onDisable() {
     if (auto* a = AudioSystem::find()) a->listenerEnabled(this, false);

@@ -8,7 +8,7 @@
 namespace engine {
 
 class AudioListener : public Behaviour {
-public:
+  public:
     static void describe(Describe<AudioListener>& d);
     void onEnable() override;
     void onDisable() override;

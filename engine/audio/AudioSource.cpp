@@ -43,7 +43,9 @@ void AudioSource::onEnable() {
     if (playOnAwake) play();
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
 
 void AudioSource::onDestroy() {
     stop();
@@ -176,7 +178,8 @@ bool AudioSource::isPlaying() const {
     if (!sys) return false;
     if (paused_) return false;
     if (sys->mixer().alive(main_)) return true;
-    return std::any_of(extra_.begin(), extra_.end(), [&](const Extra& e) { return sys->mixer().alive(e.id); });
+    return std::any_of(extra_.begin(), extra_.end(),
+                       [&](const Extra& e) { return sys->mixer().alive(e.id); });
 }
 
 double AudioSource::time() const {
@@ -187,7 +190,9 @@ double AudioSource::time() const {
 void AudioSource::sync() {
     auto& mixer = AudioSystem::get().mixer();
     if (main_.valid()) {
-        if (!mixer.alive(main_)) main_ = {}; else if (auto p = paramsFor(1, 1); !(p == mainSent_)) {
+        if (!mixer.alive(main_))
+            main_ = {};
+        else if (auto p = paramsFor(1, 1); !(p == mainSent_)) {
             mixer.setParams(main_, p);
             mainSent_ = p;
         }

@@ -22,10 +22,10 @@ namespace engine {
 class AudioClip;
 
 class AudioSource : public Behaviour {
-public:
-    std::string clipName;     // "clip" in content: a name AudioSystem::clip resolves
-    float volume = 1;         // 0 to 1
-    float pitch = 1;          // playback rate factor, 0 or more
+  public:
+    std::string clipName;  // "clip" in content: a name AudioSystem::clip resolves
+    float volume = 1;      // 0 to 1
+    float pitch = 1;       // playback rate factor, 0 or more
     bool loop = false;
     bool playOnAwake = false;  // play whenever the source becomes enabled
     bool mute = false;
@@ -58,7 +58,7 @@ public:
     void sync();  // push changed fields to the playing voices; the audio system calls it each frame
     bool hasVoices() const { return main_.valid() || !extra_.empty(); }
 
-private:
+  private:
     struct Extra {
         Mixer::VoiceId id;
         float scale;

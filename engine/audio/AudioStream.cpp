@@ -30,8 +30,8 @@ struct AudioStreamIo {
     static long tell(void* user) { return static_cast<long>(static_cast<AudioStream*>(user)->pos_); }
 };
 
-std::unique_ptr<AudioStream> AudioStream::open(std::shared_ptr<const std::vector<uint8_t>> encoded, int64_t from,
-                                               std::string& error) {
+std::unique_ptr<AudioStream> AudioStream::open(std::shared_ptr<const std::vector<uint8_t>> encoded,
+                                               int64_t from, std::string& error) {
     std::unique_ptr<AudioStream> s(new AudioStream);
     s->encoded_ = std::move(encoded);
     s->file_ = std::make_unique<OggVorbis_File>();
@@ -48,7 +48,8 @@ std::unique_ptr<AudioStream> AudioStream::open(std::shared_ptr<const std::vector
     }
     s->channels_ = info->channels;
     s->rate_ = info->rate;
-    s->capacity_ = std::max<int64_t>(4096, static_cast<int64_t>(kAheadSeconds * static_cast<double>(info->rate)));
+    s->capacity_ =
+        std::max<int64_t>(4096, static_cast<int64_t>(kAheadSeconds * static_cast<double>(info->rate)));
     s->ring_.assign(static_cast<size_t>(s->capacity_ * s->channels_), 0);
     from = std::max<int64_t>(from, 0);
     if (from > 0 && ov_pcm_seek(s->file_.get(), from) != 0) from = 0;
@@ -73,7 +74,8 @@ void AudioStream::fill() {
         int frameBytes = 2 * channels_;
         int want = static_cast<int>(std::min<int64_t>(room * frameBytes, sizeof buf));
         int section = 0;
-        long n = ov_read(file_.get(), buf, want, std::endian::native == std::endian::big ? 1 : 0, 2, 1, &section);
+        long n =
+            ov_read(file_.get(), buf, want, std::endian::native == std::endian::big ? 1 : 0, 2, 1, &section);
         if (n == OV_HOLE) continue;
         if (n == 0) {
             if (wrapped || ov_pcm_seek(file_.get(), 0) != 0) {

@@ -15,10 +15,10 @@ struct OggVorbis_File;
 namespace engine {
 
 class AudioStream {
-public:
+  public:
     // Decoding starts at frame `from`. Null (and `error` says why) when the data is not Ogg.
-    static std::unique_ptr<AudioStream> open(std::shared_ptr<const std::vector<uint8_t>> encoded, int64_t from,
-                                             std::string& error);
+    static std::unique_ptr<AudioStream> open(std::shared_ptr<const std::vector<uint8_t>> encoded,
+                                             int64_t from, std::string& error);
     ~AudioStream();
     AudioStream(const AudioStream&) = delete;
     AudioStream& operator=(const AudioStream&) = delete;
@@ -36,7 +36,7 @@ public:
     // Nothing more will come (damaged data): the voice ends when it has read what there is.
     bool exhausted() const { return exhausted_.load(std::memory_order_acquire); }
 
-private:
+  private:
     AudioStream() = default;
 
     std::shared_ptr<const std::vector<uint8_t>> encoded_;

@@ -100,15 +100,21 @@ std::shared_ptr<const AudioClip> AudioSystem::clip(const std::string& name) {
     return found;
 }
 
-void AudioSystem::setPaused(bool paused) { device_->setPaused(paused); }
+void AudioSystem::setPaused(bool paused) {
+    device_->setPaused(paused);
+}
 
-void AudioSystem::setMasterVolume(float volume) { mixer_.setMasterGain(std::clamp(volume, 0.0f, 1.0f)); }
+void AudioSystem::setMasterVolume(float volume) {
+    mixer_.setMasterGain(std::clamp(volume, 0.0f, 1.0f));
+}
 
 void AudioSystem::addSource(AudioSource* s) {
     if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
 }
 
-void AudioSystem::removeSource(AudioSource* s) { std::erase(sources_, s); }
+void AudioSystem::removeSource(AudioSource* s) {
+    std::erase(sources_, s);
+}
 
 void AudioSystem::listenerEnabled(AudioListener* l, bool on) {
     std::erase(listeners_, l);
@@ -139,6 +145,8 @@ void AudioSystem::lateFrame() {
         if (s->hasVoices()) s->sync();
 }
 
-void AudioSystem::endFrame() { mixer_.collect(); }
+void AudioSystem::endFrame() {
+    mixer_.collect();
+}
 
 }  // namespace engine

@@ -23,7 +23,7 @@ class AudioSource;
 class NullAudioDevice;
 
 class AudioSystem : public System {
-public:
+  public:
     enum class Output { Null, Device };
     // Device falls back to the null device, with a log line, when no sound card opens.
     explicit AudioSystem(Output output);
@@ -45,7 +45,7 @@ public:
     std::shared_ptr<const AudioClip> clip(const std::string& name);
     static std::vector<std::string> searchDirs();
 
-    void setPaused(bool paused);        // silence and stop the clock (application in background)
+    void setPaused(bool paused);  // silence and stop the clock (application in background)
     void setMasterVolume(float volume);
 
     struct Pose {
@@ -65,7 +65,7 @@ public:
     void removeSource(AudioSource* s);
     void listenerEnabled(AudioListener* l, bool on);
 
-private:
+  private:
     void updateListener();
 
     Mixer mixer_;

@@ -127,14 +127,23 @@ void Mixer::apply(const Command& c) {
     }
     if (!v.active || v.gen != c.gen) return;
     switch (c.op) {
-    case Op::Stop:
-        if (c.atSample > clock_.load(std::memory_order_relaxed)) v.stopAt = std::min(v.stopAt, c.atSample);
-        else end(c.slot);
-        break;
-    case Op::Pause: v.paused = true; break;
-    case Op::Resume: v.paused = false; break;
-    case Op::Params: v.params = c.params; break;
-    case Op::Start: break;
+        case Op::Stop:
+            if (c.atSample > clock_.load(std::memory_order_relaxed))
+                v.stopAt = std::min(v.stopAt, c.atSample);
+            else
+                end(c.slot);
+            break;
+        case Op::Pause:
+            v.paused = true;
+            break;
+        case Op::Resume:
+            v.paused = false;
+            break;
+        case Op::Params:
+            v.params = c.params;
+            break;
+        case Op::Start:
+            break;
     }
 }
 
@@ -163,22 +172,25 @@ void Mixer::mixVoice(Voice& v, uint32_t slot, float* out, int frames, uint64_t b
         // Frames are read in order from the stream; where the decoder has not got to yet, the
         // voice waits (silent) rather than skipping ahead.
         AudioStream& s = *v.stream;
-        ended = mixFrames(v, slot, out + 2 * offset, n, [&](int64_t i0, int64_t i1, const int16_t*& a, const int16_t*& b) {
-            int64_t j0 = v.streamBase + i0, j1 = v.streamBase + (i1 < i0 ? i1 + len : i1);  // a loop reads on
-            if (j1 >= s.end()) return s.exhausted() ? -1 : 0;
-            a = s.frame(j0);
-            b = s.frame(j1);
-            return 1;
-        });
+        ended = mixFrames(v, slot, out + 2 * offset, n,
+                          [&](int64_t i0, int64_t i1, const int16_t*& a, const int16_t*& b) {
+                              int64_t j0 = v.streamBase + i0,
+                                      j1 = v.streamBase + (i1 < i0 ? i1 + len : i1);  // a loop reads on
+                              if (j1 >= s.end()) return s.exhausted() ? -1 : 0;
+                              a = s.frame(j0);
+                              b = s.frame(j1);
+                              return 1;
+                          });
         if (v.stream) v.stream->release(v.streamBase + static_cast<int64_t>(v.pos));
     } else {
         const int16_t* d = clip.data();
         const int ch = clip.channels();
-        ended = mixFrames(v, slot, out + 2 * offset, n, [&](int64_t i0, int64_t i1, const int16_t*& a, const int16_t*& b) {
-            a = d + i0 * ch;
-            b = d + i1 * ch;
-            return 1;
-        });
+        ended = mixFrames(v, slot, out + 2 * offset, n,
+                          [&](int64_t i0, int64_t i1, const int16_t*& a, const int16_t*& b) {
+                              a = d + i0 * ch;
+                              b = d + i1 * ch;
+                              return 1;
+                          });
     }
     if (ended) return;
     position_[slot].store(v.pos / clip.sampleRate(), std::memory_order_relaxed);

@@ -20,7 +20,7 @@
 namespace engine {
 
 class Mixer {
-public:
+  public:
     static constexpr int kSampleRate = 48000;
     static constexpr int kMaxVoices = 128;
 
@@ -61,7 +61,7 @@ public:
     uint64_t clock() const { return clock_.load(std::memory_order_acquire); }  // frames rendered
     double clockSeconds() const { return static_cast<double>(clock()) / kSampleRate; }
 
-private:
+  private:
     enum class Op : uint8_t { Start, Stop, Pause, Resume, Params };
     struct Command {
         Op op;

@@ -11,7 +11,7 @@ namespace engine {
 class Mixer;
 
 class NullAudioDevice : public AudioDevice {
-public:
+  public:
     explicit NullAudioDevice(Mixer& mixer);
 
     bool isVirtual() const override { return true; }
@@ -23,7 +23,7 @@ public:
     const std::vector<float>& captured() const { return captured_; }  // interleaved L, R
     void clearCapture() { captured_.clear(); }
 
-private:
+  private:
     Mixer& mixer_;
     std::vector<float> block_;
     std::vector<float> captured_;

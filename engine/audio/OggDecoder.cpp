@@ -28,15 +28,18 @@ size_t readFn(void* dst, size_t size, size_t count, void* user) {
 
 int seekFn(void* user, ogg_int64_t offset, int whence) {
     auto* r = static_cast<Reader*>(user);
-    int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(r->pos)
-                                                               : static_cast<int64_t>(r->bytes->size());
+    int64_t base = whence == SEEK_SET   ? 0
+                   : whence == SEEK_CUR ? static_cast<int64_t>(r->pos)
+                                        : static_cast<int64_t>(r->bytes->size());
     int64_t to = base + offset;
     if (to < 0 || to > static_cast<int64_t>(r->bytes->size())) return -1;
     r->pos = static_cast<size_t>(to);
     return 0;
 }
 
-long tellFn(void* user) { return static_cast<long>(static_cast<Reader*>(user)->pos); }
+long tellFn(void* user) {
+    return static_cast<long>(static_cast<Reader*>(user)->pos);
+}
 
 // Longest clip we decode whole: a guard against a damaged header claiming hours of sound.
 constexpr int64_t kMaxFrames = int64_t(48000) * 60 * 15;
@@ -69,7 +72,8 @@ std::shared_ptr<AudioClip> OggDecoder::decode(const std::string& name, const std
             error = "longer than 15 minutes";
             return nullptr;
         }
-        return std::make_shared<AudioClip>(name, channels, static_cast<int>(rate), static_cast<int64_t>(total),
+        return std::make_shared<AudioClip>(name, channels, static_cast<int>(rate),
+                                           static_cast<int64_t>(total),
                                            std::make_shared<const std::vector<uint8_t>>(bytes));
     }
     std::vector<int16_t> samples;
@@ -78,7 +82,8 @@ std::shared_ptr<AudioClip> OggDecoder::decode(const std::string& name, const std
     char buf[8192];
     int section = 0;
     for (;;) {
-        long n = ov_read(&vf, buf, sizeof buf, std::endian::native == std::endian::big ? 1 : 0, 2, 1, &section);
+        long n =
+            ov_read(&vf, buf, sizeof buf, std::endian::native == std::endian::big ? 1 : 0, 2, 1, &section);
         if (n == 0) break;
         if (n == OV_HOLE) continue;  // a gap in the stream; keep what follows
         if (n < 0) {

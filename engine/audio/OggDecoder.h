@@ -14,7 +14,7 @@ namespace engine {
 class AudioClip;
 
 class OggDecoder {
-public:
+  public:
     static std::shared_ptr<AudioClip> decode(const std::string& name, const std::vector<uint8_t>& bytes,
                                              std::string& error, double streamLongerThan);
 };

@@ -36,7 +36,9 @@ SdlAudioDevice::~SdlAudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudioDevice::setPaused(bool paused) { SDL_PauseAudioDevice(id_, paused ? 1 : 0); }
+void SdlAudioDevice::setPaused(bool paused) {
+    SDL_PauseAudioDevice(id_, paused ? 1 : 0);
+}
 
 void SdlAudioDevice::callback(void* user, uint8_t* stream, int len) {
     auto* self = static_cast<SdlAudioDevice*>(user);

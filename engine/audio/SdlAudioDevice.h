@@ -13,7 +13,7 @@ namespace engine {
 class Mixer;
 
 class SdlAudioDevice : public AudioDevice {
-public:
+  public:
     // Null with the reason when no device can be opened.
     static std::unique_ptr<SdlAudioDevice> open(Mixer& mixer, std::string& error);
     ~SdlAudioDevice() override;
@@ -21,7 +21,7 @@ public:
     bool isVirtual() const override { return false; }
     void setPaused(bool paused) override;
 
-private:
+  private:
     SdlAudioDevice(Mixer& mixer, uint32_t id) : mixer_(mixer), id_(id) {}
     static void callback(void* user, uint8_t* stream, int len);
 

@@ -9,10 +9,12 @@
 namespace engine {
 namespace {
 
-uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t u16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t u32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 int16_t fromFloat(double v) {
@@ -91,7 +93,8 @@ std::shared_ptr<AudioClip> WavDecoder::decode(const std::string& name, const std
     bool pcm = format == kFormatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
     bool flt = format == kFormatFloat && (bits == 32 || bits == 64);
     if (!pcm && !flt) {
-        error = "unsupported encoding (format " + std::to_string(format) + ", " + std::to_string(bits) + " bits)";
+        error =
+            "unsupported encoding (format " + std::to_string(format) + ", " + std::to_string(bits) + " bits)";
         return nullptr;
     }
     const size_t bytesPerSample = bits / 8;

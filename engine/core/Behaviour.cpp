@@ -8,8 +8,12 @@ namespace engine {
 
 Behaviour::~Behaviour() = default;
 
-Transform& Behaviour::transform() const { return object_->transform(); }
-const std::string& Behaviour::name() const { return object_->name(); }
+Transform& Behaviour::transform() const {
+    return object_->transform();
+}
+const std::string& Behaviour::name() const {
+    return object_->name();
+}
 
 void Behaviour::setEnabled(bool on) {
     if (enabled_ == on) return;

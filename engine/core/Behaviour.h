@@ -26,7 +26,7 @@ struct Collision;
 struct TypeInfo;
 
 class Behaviour : public Object {
-public:
+  public:
     Behaviour() = default;
     ~Behaviour() override;
 
@@ -67,7 +67,7 @@ public:
         return startRoutine(invokeLater(static_cast<T*>(this), method, delay));
     }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     friend class HookList;
@@ -90,7 +90,7 @@ private:
     uint32_t hooks_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
-    bool running_ = false;   // onEnable ran and onDisable has not
+    bool running_ = false;  // onEnable ran and onDisable has not
     bool started_ = false;
     bool destroying_ = false;
     int listIndex_[3] = {-1, -1, -1};

@@ -19,9 +19,12 @@ struct Level {
 std::string escapePointer(const std::string& key) {
     std::string out;
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
@@ -35,8 +38,10 @@ std::string pointerOf(const std::vector<Level>& levels) {
 std::string lineAndColumn(std::string_view text, size_t byte) {
     size_t line = 1, col = 1;
     for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') line++, col = 1;
-        else col++;
+        if (text[i] == '\n')
+            line++, col = 1;
+        else
+            col++;
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
@@ -54,7 +59,8 @@ std::optional<nlohmann::json> parseContentJson(std::string_view text, ContentJso
             case json::parse_event_t::object_start:
             case json::parse_event_t::array_start:
                 if (static_cast<int>(levels.size()) >= kContentJsonMaxDepth) {
-                    fault = {pointerOf(levels), "nested deeper than " + std::to_string(kContentJsonMaxDepth) + " levels"};
+                    fault = {pointerOf(levels),
+                             "nested deeper than " + std::to_string(kContentJsonMaxDepth) + " levels"};
                     throw Stop{};
                 }
                 levels.push_back({event == json::parse_event_t::array_start, 0, {}, {}});

@@ -16,7 +16,7 @@
 namespace engine {
 
 struct ContentJsonFault {
-    std::string place;    // JSON pointer of the value, or "line L, column C" for bad syntax
+    std::string place;  // JSON pointer of the value, or "line L, column C" for bad syntax
     std::string message;
 };
 
@@ -49,7 +49,8 @@ bool contentNumber(const nlohmann::json& j, M& out) {
     } else {
         if (!j.is_number()) return false;
         double v = j.get<double>();
-        if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<M>::max())) return false;
+        if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<M>::max()))
+            return false;
         out = static_cast<M>(v);
         return true;
     }

@@ -6,15 +6,23 @@ namespace engine {
 
 const char* jsonKind(const nlohmann::json& j) {
     switch (j.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return "bool";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "bool";
         case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return "integer";
-        case nlohmann::json::value_t::number_float: return "number";
-        case nlohmann::json::value_t::string: return "string";
-        case nlohmann::json::value_t::array: return "list";
-        case nlohmann::json::value_t::object: return "object";
-        default: return "value";
+        case nlohmann::json::value_t::number_unsigned:
+            return "integer";
+        case nlohmann::json::value_t::number_float:
+            return "number";
+        case nlohmann::json::value_t::string:
+            return "string";
+        case nlohmann::json::value_t::array:
+            return "list";
+        case nlohmann::json::value_t::object:
+            return "object";
+        default:
+            return "value";
     }
 }
 

@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
-#include "engine/core/ContentJson.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/ContentJson.h"
 #include "engine/core/DescribeFwd.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -31,9 +31,9 @@ struct LoadContext {
     std::string pointer;  // JSON pointer of the value being read
     std::string error;
     struct PendingRef {
-        std::string target;   // "/Root/Child", "#id" or "prefab:Name"
+        std::string target;  // "/Root/Child", "#id" or "prefab:Name"
         std::string pointer;
-        std::string scope;    // id scope of the file part that wrote it
+        std::string scope;  // id scope of the file part that wrote it
         std::function<bool(GameObject*, std::string& error)> assign;
     };
     std::vector<PendingRef> refs;
@@ -48,7 +48,6 @@ struct LoadContext {
 };
 
 const char* jsonKind(const nlohmann::json& j);
-
 
 template <class M>
 struct PlainCopy {
@@ -167,8 +166,10 @@ struct Codec<Color> : PlainCopy<Color> {
 // References are written as paths and resolved once every object of the load exists.
 template <class T>
 GameObject* objectOf(T* p) {
-    if constexpr (std::is_same_v<T, GameObject>) return p;
-    else return p ? &p->gameObject() : nullptr;
+    if constexpr (std::is_same_v<T, GameObject>)
+        return p;
+    else
+        return p ? &p->gameObject() : nullptr;
 }
 
 template <class T>
@@ -241,12 +242,18 @@ struct Codec<std::vector<E>> {
 template <class A>
 constexpr ValueType valueTypeFor() {
     using D = std::decay_t<A>;
-    if constexpr (std::is_same_v<D, bool>) return ValueType::Bool;
-    else if constexpr (std::is_same_v<D, int>) return ValueType::Int;
-    else if constexpr (std::is_same_v<D, float>) return ValueType::Float;
-    else if constexpr (std::is_same_v<D, std::string>) return ValueType::String;
-    else if constexpr (std::is_same_v<D, GameObject*>) return ValueType::Object;
-    else static_assert(sizeof(A) == 0, "operations take bool, int, float, std::string or GameObject*");
+    if constexpr (std::is_same_v<D, bool>)
+        return ValueType::Bool;
+    else if constexpr (std::is_same_v<D, int>)
+        return ValueType::Int;
+    else if constexpr (std::is_same_v<D, float>)
+        return ValueType::Float;
+    else if constexpr (std::is_same_v<D, std::string>)
+        return ValueType::String;
+    else if constexpr (std::is_same_v<D, GameObject*>)
+        return ValueType::Object;
+    else
+        static_assert(sizeof(A) == 0, "operations take bool, int, float, std::string or GameObject*");
 }
 
 // Converts a by-name argument to the operation's type; numbers convert between themselves.
@@ -334,7 +341,7 @@ const TypeInfo& registerType(const char* name) {
     info.type = typeid(T);
     info.hooks = hooksOf<T>();
     info.create = [] { return std::unique_ptr<Behaviour>(std::make_unique<T>()); };
-    if constexpr (requires(Describe<T>& d) { T::describe(d); }) {
+    if constexpr (requires(Describe<T> & d) { T::describe(d); }) {
         Describe<T> d{info};
         T::describe(d);
     }

@@ -4,7 +4,11 @@
 
 namespace engine {
 
-void Destroy(GameObject* object, float delay) { Engine::current().requestDestroy(object, delay); }
-void Destroy(Behaviour* component, float delay) { Engine::current().requestDestroy(component, delay); }
+void Destroy(GameObject* object, float delay) {
+    Engine::current().requestDestroy(object, delay);
+}
+void Destroy(Behaviour* component, float delay) {
+    Engine::current().requestDestroy(component, delay);
+}
 
 }  // namespace engine

@@ -8,11 +8,11 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Smoothing.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefabs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Smoothing.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -81,7 +81,9 @@ Engine& Engine::current() {
     return *current_;
 }
 
-Engine* Engine::tryCurrent() { return current_; }
+Engine* Engine::tryCurrent() {
+    return current_;
+}
 
 void Engine::sortSystems() {
     std::stable_sort(systems_.begin(), systems_.end(),
@@ -118,20 +120,20 @@ void Engine::frame(double realSeconds) {
     ++t.frameCount;
 
     // Systems run at each point in the order of FrameOrder (engine/core/FrameOrder.h).
-    eachSystem([](System& s) { s.beginFrame(); });     // scripted steps, input, UI touches, downloads
-    runFixedSteps();                                   // fixedUpdate, then FrameOrder::Physics
+    eachSystem([](System& s) { s.beginFrame(); });  // scripted steps, input, UI touches, downloads
+    runFixedSteps();                                // fixedUpdate, then FrameOrder::Physics
     flushStarts();
-    lists_[kUpdate].each(kUpdate, [](Behaviour* b) {   // update
+    lists_[kUpdate].each(kUpdate, [](Behaviour* b) {  // update
         if (b->started_) b->update();
     });
-    scheduler_.runFrame(t.time, t.unscaledTime);       // routines and delayed calls that are due
-    lists_[kLate].each(kLate, [](Behaviour* b) {       // lateUpdate
+    scheduler_.runFrame(t.time, t.unscaledTime);  // routines and delayed calls that are due
+    lists_[kLate].each(kLate, [](Behaviour* b) {  // lateUpdate
         if (b->started_) b->lateUpdate();
     });
-    eachSystem([](System& s) { s.lateFrame(); });      // FrameOrder::Animation, then Audio
-    eachSystem([](System& s) { s.render(); });         // FrameOrder::Ui overlay, then Render
-    processDestructions();                             // end of frame: destructions,
-    sceneManager_->endOfFrame(*this);                  // then a requested scene change
+    eachSystem([](System& s) { s.lateFrame(); });  // FrameOrder::Animation, then Audio
+    eachSystem([](System& s) { s.render(); });     // FrameOrder::Ui overlay, then Render
+    processDestructions();                         // end of frame: destructions,
+    sceneManager_->endOfFrame(*this);              // then a requested scene change
     eachSystem([](System& s) { s.endFrame(); });
     charge(FramePart::Logic);
     split_.whole = std::chrono::duration<double>(mark_ - frameStart).count();
@@ -177,12 +179,16 @@ void Engine::flushStarts() {
 void Engine::behaviourRunning(Behaviour* b, bool running) {
     for (int i = 0; i < 3; ++i) {
         if (!(b->hooks_ & kListHook[i])) continue;
-        if (running) lists_[i].add(b, i);
-        else lists_[i].remove(b, i);
+        if (running)
+            lists_[i].add(b, i);
+        else
+            lists_[i].remove(b, i);
     }
     if (running && !b->started_) {
-        if (b->hooks_ & kHookStart) startQueue_.emplace_back(b);
-        else b->started_ = true;
+        if (b->hooks_ & kHookStart)
+            startQueue_.emplace_back(b);
+        else
+            b->started_ = true;
     }
 }
 
@@ -209,13 +215,17 @@ void Engine::processDestructions() {
         });
         if (due.empty()) return;
         for (auto& p : due) {
-            if (auto* o = p.object.get()) destroyNow(o);
-            else if (auto* b = p.component.get()) destroyNow(b);
+            if (auto* o = p.object.get())
+                destroyNow(o);
+            else if (auto* b = p.component.get())
+                destroyNow(b);
         }
     }
 }
 
-void Engine::destroyImmediate(GameObject* o) { destroyNow(o); }
+void Engine::destroyImmediate(GameObject* o) {
+    destroyNow(o);
+}
 
 void Engine::destroyNow(GameObject* o) {
     if (!o || o->pendingDestroy_) return;

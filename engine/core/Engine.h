@@ -26,7 +26,7 @@ class SceneManagerState;
 // A list of behaviours visited each frame. Entries removed while the list is walked are
 // blanked and swept afterwards; entries added during a walk wait for the next one.
 class HookList {
-public:
+  public:
     void add(Behaviour* b, int slot);
     void remove(Behaviour* b, int slot);
     template <class F>
@@ -39,7 +39,7 @@ public:
     }
     size_t size() const { return items_.size(); }
 
-private:
+  private:
     void sweep(int slot);
     std::vector<Behaviour*> items_;
     bool holes_ = false;
@@ -61,12 +61,12 @@ struct TimeState {
 };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
 
-    static Engine& current();      // the live engine; aborts with a message if there is none
+    static Engine& current();  // the live engine; aborts with a message if there is none
     static Engine* tryCurrent();
 
     // One frame of `realSeconds` of real time (the caller's clock, or --dt when headless).
@@ -108,7 +108,7 @@ public:
     FrameStats& frameStats() { return frameStats_; }
     void setCollectFrameStats(bool on) { collectStats_ = on; }
 
-private:
+  private:
     void flushStarts();
     void runFixedSteps();
     void processDestructions();

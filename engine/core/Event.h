@@ -22,7 +22,7 @@ namespace engine {
 
 template <class Owner, class... Args>
 class Event {
-public:
+  public:
     using Callback = std::function<void(Args...)>;
     using Id = uint64_t;
 
@@ -65,7 +65,7 @@ public:
         return l ? l->size() : 0;
     }
 
-private:
+  private:
     friend Owner;
 
     using Key = std::array<unsigned char, 2 * sizeof(void*)>;
@@ -117,7 +117,7 @@ private:
 // Holds the subscriptions of one subscriber; clear() (or destruction) removes them all. A
 // behaviour fills one in onEnable and clears it in onDisable, so the pairs always match.
 class Subscriptions {
-public:
+  public:
     Subscriptions() = default;
     Subscriptions(const Subscriptions&) = delete;
     Subscriptions& operator=(const Subscriptions&) = delete;
@@ -140,7 +140,7 @@ public:
     }
     size_t size() const { return undo_.size(); }
 
-private:
+  private:
     std::vector<std::function<void()>> undo_;
 };
 

@@ -12,6 +12,8 @@ GameObject* find(std::string_view pathOrName) {
     return s.findActiveByName(pathOrName);
 }
 
-std::vector<GameObject*> findWithTag(std::string_view tag) { return Engine::current().scene().findWithTag(tag); }
+std::vector<GameObject*> findWithTag(std::string_view tag) {
+    return Engine::current().scene().findWithTag(tag);
+}
 
 }  // namespace engine

@@ -15,11 +15,11 @@ enum class FrameOrder {
     ScriptedInput,  // scripted steps land before real input is read
     Input,          // devices polled before the UI routes touches
     Ui,
-    Downloads,      // finished web requests delivered to their callers
+    Downloads,  // finished web requests delivered to their callers
     Physics,
-    Animation,      // before the audio listener and rendering read poses
+    Animation,  // before the audio listener and rendering read poses
     Audio,
-    Render,         // last: every 2D call of the frame has been made
+    Render,  // last: every 2D call of the frame has been made
 };
 
 }  // namespace engine

@@ -13,12 +13,17 @@ const char* framePartName(FramePart p) {
 
 FramePart framePartOf(FrameOrder o) {
     switch (o) {
-        case FrameOrder::Physics: return FramePart::Physics;
-        case FrameOrder::Animation: return FramePart::Animation;
+        case FrameOrder::Physics:
+            return FramePart::Physics;
+        case FrameOrder::Animation:
+            return FramePart::Animation;
         case FrameOrder::Ui:  // drawing the overlay; its touch routing is small beside it
-        case FrameOrder::Render: return FramePart::Rendering;
-        case FrameOrder::Audio: return FramePart::Audio;
-        default: return FramePart::Logic;
+        case FrameOrder::Render:
+            return FramePart::Rendering;
+        case FrameOrder::Audio:
+            return FramePart::Audio;
+        default:
+            return FramePart::Logic;
     }
 }
 
@@ -65,12 +70,14 @@ std::vector<float> FrameStats::recent(size_t n) const {
 std::string FrameStats::describe(const Summary& s) {
     char line[256];
     std::snprintf(line, sizeof line,
-                  "frames %zu: mean %.3f ms, p50 %.3f ms, p99 %.3f ms, max %.3f ms; over 16.7 ms %zu, over 100 ms %zu\n",
+                  "frames %zu: mean %.3f ms, p50 %.3f ms, p99 %.3f ms, max %.3f ms; over 16.7 ms %zu, over "
+                  "100 ms %zu\n",
                   s.frames, s.mean * 1e3, s.p50 * 1e3, s.p99 * 1e3, s.max * 1e3, s.overSlow, s.overFrozen);
     std::string out = line;
     out += "split per frame:";
     for (size_t i = 0; i < kFrameParts; ++i) {
-        std::snprintf(line, sizeof line, " %s %.3f ms", framePartName(static_cast<FramePart>(i)), s.partMean[i] * 1e3);
+        std::snprintf(line, sizeof line, " %s %.3f ms", framePartName(static_cast<FramePart>(i)),
+                      s.partMean[i] * 1e3);
         out += line;
     }
     return out + "\n";

@@ -11,7 +11,9 @@ namespace engine {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 
-bool GameObject::isBeingDestroyed(const Behaviour& b) { return b.destroying_; }
+bool GameObject::isBeingDestroyed(const Behaviour& b) {
+    return b.destroying_;
+}
 
 GameObject::~GameObject() {
     // Children first, then components, so nothing outlives what it points to within the object.
@@ -27,7 +29,9 @@ GameObject* GameObject::create(std::string name, Transform* parent) {
     return raw;
 }
 
-void GameObject::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::setLayer(int layer) {
+    layer_ = std::clamp(layer, 0, 31);
+}
 
 GameObject* GameObject::parent() const {
     return transform_.parent_ ? &transform_.parent_->gameObject() : nullptr;

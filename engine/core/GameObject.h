@@ -20,7 +20,7 @@ class Scene;
 struct TypeInfo;
 
 class GameObject : public Object {
-public:
+  public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
 
@@ -72,7 +72,7 @@ public:
     // Append a new child (keeping its local transform); it wakes if this object is active.
     GameObject* adoptChild(std::unique_ptr<GameObject> child);
 
-private:
+  private:
     // Out of line so this header needs only Behaviour's name, not its body.
     static bool isBeingDestroyed(const Behaviour& b);
 

@@ -10,7 +10,8 @@
 namespace engine {
 
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
-GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                        Transform* parent = nullptr);
 GameObject* instantiateMapped(const GameObject& original, const Vec3* position, const Quat* rotation,
                               Transform* parent, CloneMap& map);
 template <class T>

@@ -44,7 +44,8 @@ Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
     Vec3 f = forward.normalized();
     if (f.sqrLength() < 1e-12f) return identity();
     Vec3 r = cross(up, f);
-    if (r.sqrLength() < 1e-12f) r = cross(Vec3{0, 0, 1}, f).sqrLength() > 1e-12f ? cross(Vec3{0, 0, 1}, f) : Vec3{1, 0, 0};
+    if (r.sqrLength() < 1e-12f)
+        r = cross(Vec3{0, 0, 1}, f).sqrLength() > 1e-12f ? cross(Vec3{0, 0, 1}, f) : Vec3{1, 0, 0};
     r = r.normalized();
     Vec3 u = cross(f, r);
     // Rotation matrix with columns r, u, f.
@@ -89,7 +90,8 @@ Quat slerp(Quat a, Quat b, float t) {
         d = -d;
     }
     if (d > 0.9995f) {
-        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                    a.w + (b.w - a.w) * t}
             .normalized();
     }
     float th = std::acos(d);
@@ -156,9 +158,15 @@ Mat4 Mat4::lookAt(Vec3 eye, Vec3 target, Vec3 up) {
     Vec3 s = cross(f, up).normalized();
     Vec3 u = cross(s, f);
     Mat4 r;
-    r.at(0, 0) = s.x; r.at(0, 1) = s.y; r.at(0, 2) = s.z;
-    r.at(1, 0) = u.x; r.at(1, 1) = u.y; r.at(1, 2) = u.z;
-    r.at(2, 0) = -f.x; r.at(2, 1) = -f.y; r.at(2, 2) = -f.z;
+    r.at(0, 0) = s.x;
+    r.at(0, 1) = s.y;
+    r.at(0, 2) = s.z;
+    r.at(1, 0) = u.x;
+    r.at(1, 1) = u.y;
+    r.at(1, 2) = u.z;
+    r.at(2, 0) = -f.x;
+    r.at(2, 1) = -f.y;
+    r.at(2, 2) = -f.z;
     r.at(0, 3) = -dot(s, eye);
     r.at(1, 3) = -dot(u, eye);
     r.at(2, 3) = dot(f, eye);

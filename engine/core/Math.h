@@ -44,12 +44,24 @@ struct Vec3 {
     static constexpr Vec3 right() { return {1, 0, 0}; }
     static constexpr Vec3 forward() { return {0, 0, 1}; }
 };
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
-constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-constexpr Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
-constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
+constexpr float dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+constexpr Vec3 cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+constexpr Vec3 scale(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+inline float distance(Vec3 a, Vec3 b) {
+    return (a - b).length();
+}
+constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
 
 struct Vec4 {
     float x = 0, y = 0, z = 0, w = 0;
@@ -66,11 +78,11 @@ struct Quat {
     float x = 0, y = 0, z = 0, w = 1;
     static constexpr Quat identity() { return {}; }
     static Quat angleAxis(float degrees, Vec3 axis);
-    static Quat euler(Vec3 degrees);                       // z, then x, then y
+    static Quat euler(Vec3 degrees);  // z, then x, then y
     static Quat lookRotation(Vec3 forward, Vec3 up = Vec3::up());
     static Quat fromTo(Vec3 from, Vec3 to);
-    Vec3 eulerAngles() const;                              // degrees, each in [0, 360)
-    Quat inverse() const { return {-x, -y, -z, w}; }       // for unit quaternions
+    Vec3 eulerAngles() const;                         // degrees, each in [0, 360)
+    Quat inverse() const { return {-x, -y, -z, w}; }  // for unit quaternions
     Quat normalized() const;
     constexpr Quat operator*(Quat q) const {
         return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y - x * q.z + y * q.w + z * q.x,
@@ -83,7 +95,9 @@ struct Quat {
     }
     constexpr bool operator==(const Quat&) const = default;
 };
-constexpr float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+constexpr float dot(Quat a, Quat b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 Quat slerp(Quat a, Quat b, float t);
 float angle(Quat a, Quat b);  // degrees between two rotations
 
@@ -97,15 +111,19 @@ struct Mat4 {
     static Mat4 orthographic(float left, float right, float bottom, float top, float nearZ, float farZ);
     static Mat4 lookAt(Vec3 eye, Vec3 target, Vec3 up);
     Mat4 operator*(const Mat4& o) const;
-    Vec3 transformPoint(Vec3 p) const;      // w = 1, with perspective divide
-    Vec3 transformVector(Vec3 v) const;     // w = 0
+    Vec3 transformPoint(Vec3 p) const;   // w = 1, with perspective divide
+    Vec3 transformVector(Vec3 v) const;  // w = 0
     Vec4 operator*(Vec4 v) const;
     Mat4 inverse() const;
     Vec3 translation() const { return {m[12], m[13], m[14]}; }
 };
 
-inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 inline float moveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);

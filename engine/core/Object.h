@@ -7,7 +7,7 @@
 namespace engine {
 
 class Object {
-public:
+  public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -15,14 +15,14 @@ public:
 
     const std::shared_ptr<int>& lifeToken() const { return token_; }  // expires with the object
 
-private:
+  private:
     std::shared_ptr<int> token_ = std::make_shared<int>(0);
 };
 
 // T is GameObject, Transform or a component type; each offers lifeToken().
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : ptr_(target) {
@@ -39,7 +39,7 @@ public:
     bool operator==(const T* p) const { return get() == p; }
     void reset() { *this = Ref(); }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<int> token_;
 };

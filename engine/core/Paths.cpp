@@ -22,13 +22,25 @@ std::string xdg(const char* var, const char* fallback) {
 
 }  // namespace
 
-void setDataDir(const std::string& dir) { overrideData = dir; }
-void setContentDir(const std::string& dir) { overrideContent = dir; }
+void setDataDir(const std::string& dir) {
+    overrideData = dir;
+}
+void setContentDir(const std::string& dir) {
+    overrideContent = dir;
+}
 
-std::string dataDir() { return overrideData.empty() ? xdg("XDG_DATA_HOME", ".local/share") : overrideData; }
-std::string stateDir() { return overrideData.empty() ? xdg("XDG_STATE_HOME", ".local/state") : overrideData; }
-std::string configDir() { return xdg("XDG_CONFIG_HOME", ".config"); }
-std::string cacheDir() { return overrideData.empty() ? xdg("XDG_CACHE_HOME", ".cache") : overrideData + "/cache"; }
+std::string dataDir() {
+    return overrideData.empty() ? xdg("XDG_DATA_HOME", ".local/share") : overrideData;
+}
+std::string stateDir() {
+    return overrideData.empty() ? xdg("XDG_STATE_HOME", ".local/state") : overrideData;
+}
+std::string configDir() {
+    return xdg("XDG_CONFIG_HOME", ".config");
+}
+std::string cacheDir() {
+    return overrideData.empty() ? xdg("XDG_CACHE_HOME", ".cache") : overrideData + "/cache";
+}
 
 std::string contentDir() {
     if (!overrideContent.empty()) return overrideContent;
@@ -36,7 +48,9 @@ std::string contentDir() {
     return SW_CONTENT_DIR;
 }
 
-std::string content(std::string_view relative) { return contentDir() + "/" + std::string(relative); }
+std::string content(std::string_view relative) {
+    return contentDir() + "/" + std::string(relative);
+}
 
 bool ensureDir(const std::string& dir) {
     std::error_code ec;

@@ -7,13 +7,13 @@
 
 namespace engine::Paths {
 
-void setDataDir(const std::string& dir);      // override data and state folders (--data-dir)
-void setContentDir(const std::string& dir);   // override the content folder (--content)
-std::string dataDir();      // $XDG_DATA_HOME/steelwarden, or ~/.local/share/steelwarden
-std::string stateDir();     // $XDG_STATE_HOME/steelwarden, or ~/.local/state/steelwarden
-std::string configDir();    // $XDG_CONFIG_HOME/steelwarden, or ~/.config/steelwarden
-std::string cacheDir();     // $XDG_CACHE_HOME/steelwarden, or ~/.cache/steelwarden; under a set data dir
-std::string contentDir();   // the game's content folder
+void setDataDir(const std::string& dir);     // override data and state folders (--data-dir)
+void setContentDir(const std::string& dir);  // override the content folder (--content)
+std::string dataDir();                       // $XDG_DATA_HOME/steelwarden, or ~/.local/share/steelwarden
+std::string stateDir();                      // $XDG_STATE_HOME/steelwarden, or ~/.local/state/steelwarden
+std::string configDir();                     // $XDG_CONFIG_HOME/steelwarden, or ~/.config/steelwarden
+std::string cacheDir();    // $XDG_CACHE_HOME/steelwarden, or ~/.cache/steelwarden; under a set data dir
+std::string contentDir();  // the game's content folder
 std::string content(std::string_view relative);  // contentDir() + "/" + relative
 bool ensureDir(const std::string& dir);          // create it and its parents; false on failure
 

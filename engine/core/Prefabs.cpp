@@ -28,7 +28,9 @@ PrefabCache& cache() {
 
 }  // namespace
 
-std::string Prefabs::file(const std::string& name) { return Paths::content("prefabs/" + name + ".prefab.json"); }
+std::string Prefabs::file(const std::string& name) {
+    return Paths::content("prefabs/" + name + ".prefab.json");
+}
 
 std::shared_ptr<const nlohmann::json> Prefabs::document(const std::string& name, LoadError& error) {
     auto& c = cache();

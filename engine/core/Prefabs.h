@@ -13,7 +13,7 @@ namespace engine {
 class GameObject;
 
 class Prefabs {
-public:
+  public:
     // The template for spawning: built once, kept detached (never active), owned here.
     static GameObject* get(const std::string& name, LoadError* error = nullptr);
     // The parsed prefab file, checked to be { "object": { ... } }; null with `error` filled when

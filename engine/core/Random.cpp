@@ -10,9 +10,13 @@ std::mt19937& gen() {
 }
 }  // namespace
 
-void Random::seed(uint32_t s) { gen().seed(s); }
+void Random::seed(uint32_t s) {
+    gen().seed(s);
+}
 
-float Random::value() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(gen()); }
+float Random::value() {
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(gen());
+}
 
 float Random::range(float min, float max) {
     if (max < min) std::swap(min, max);
@@ -24,6 +28,8 @@ int Random::range(int min, int max) {
     return std::uniform_int_distribution<int>(min, max - 1)(gen());
 }
 
-bool Random::chance(float p) { return value() < p; }
+bool Random::chance(float p) {
+    return value() < p;
+}
 
 }  // namespace engine

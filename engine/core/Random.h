@@ -6,11 +6,11 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     static void seed(uint32_t s);
-    static float value();                  // [0, 1]
+    static float value();                      // [0, 1]
     static float range(float min, float max);  // [min, max]
-    static int range(int min, int max);    // [min, max) ; min when max <= min
+    static int range(int min, int max);        // [min, max) ; min when max <= min
     static bool chance(float probability);
 };
 

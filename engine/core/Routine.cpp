@@ -32,14 +32,26 @@ void Wait::await_suspend(Routine::Handle h) {
     auto& p = h.promise();
     p.kind = kind;
     p.predicate = std::move(predicate);
-    if (kind == WaitKind::GameTime) p.until = Time::time() + amount;
-    else if (kind == WaitKind::RealTime) p.until = Time::unscaledTime() + amount;
+    if (kind == WaitKind::GameTime)
+        p.until = Time::time() + amount;
+    else if (kind == WaitKind::RealTime)
+        p.until = Time::unscaledTime() + amount;
 }
 
-Wait wait(double seconds) { return {WaitKind::GameTime, seconds, {}}; }
-Wait waitRealtime(double seconds) { return {WaitKind::RealTime, seconds, {}}; }
-Wait nextFrame() { return {WaitKind::NextFrame, 0, {}}; }
-Wait nextFixedStep() { return {WaitKind::FixedStep, 0, {}}; }
-Wait waitUntil(std::function<bool()> condition) { return {WaitKind::Until, 0, std::move(condition)}; }
+Wait wait(double seconds) {
+    return {WaitKind::GameTime, seconds, {}};
+}
+Wait waitRealtime(double seconds) {
+    return {WaitKind::RealTime, seconds, {}};
+}
+Wait nextFrame() {
+    return {WaitKind::NextFrame, 0, {}};
+}
+Wait nextFixedStep() {
+    return {WaitKind::FixedStep, 0, {}};
+}
+Wait waitUntil(std::function<bool()> condition) {
+    return {WaitKind::Until, 0, std::move(condition)};
+}
 
 }  // namespace engine

@@ -18,9 +18,9 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-const std::set<std::string, std::less<>> kObjectKeys = {"name",   "id",       "tag",   "layer",      "active",
-                                                        "position", "rotation", "scale", "components", "children",
-                                                        "prefab"};
+const std::set<std::string, std::less<>> kObjectKeys = {"name",       "id",       "tag",      "layer",
+                                                        "active",     "position", "rotation", "scale",
+                                                        "components", "children", "prefab"};
 
 }  // namespace
 
@@ -37,7 +37,9 @@ std::optional<nlohmann::json> parseContentFile(const std::string& file, LoadErro
     return doc;
 }
 
-std::string SceneBuilder::sceneFile(const std::string& name) { return Paths::content("scenes/" + name + ".scene.json"); }
+std::string SceneBuilder::sceneFile(const std::string& name) {
+    return Paths::content("scenes/" + name + ".scene.json");
+}
 
 bool SceneBuilder::fail(const std::string& pointer, std::string message) {
     if (!error_) error_ = LoadError{ctx_.file, pointer.empty() ? "/" : pointer, std::move(message)};
@@ -70,13 +72,16 @@ void SceneBuilder::buildSceneRoots(const nlohmann::json& doc, Built& out) {
         b.fail("", "a scene is an object with an \"objects\" list");
     } else {
         for (auto& [key, v] : doc.items()) {
-            if (key == "generated" && !v.is_string()) b.fail("/generated", "expected text naming the generator");
-            if (key != "objects" && key != "name" && key != "generated") b.fail("/" + key, "unknown key \"" + key + "\"");
+            if (key == "generated" && !v.is_string())
+                b.fail("/generated", "expected text naming the generator");
+            if (key != "objects" && key != "name" && key != "generated")
+                b.fail("/" + key, "unknown key \"" + key + "\"");
         }
         auto& list = doc["objects"];
         for (size_t i = 0; i < list.size() && !b.error_; ++i) {
             std::unique_ptr<GameObject> o;
-            if (b.buildObject(list[i], "/objects/" + std::to_string(i), o, 0)) out.roots.push_back(std::move(o));
+            if (b.buildObject(list[i], "/objects/" + std::to_string(i), o, 0))
+                out.roots.push_back(std::move(o));
         }
         if (!b.error_) b.resolve(out.roots);
     }
@@ -110,15 +115,16 @@ Built SceneBuilder::buildPrefab(const std::string& name) {
 
 bool SceneBuilder::checkPrefabKeys(const nlohmann::json& doc) {
     for (auto& [key, v] : doc.items()) {
-        if (key == "generated" && !v.is_string()) return fail("/generated", "expected text naming the generator");
+        if (key == "generated" && !v.is_string())
+            return fail("/generated", "expected text naming the generator");
         if (key != "object" && key != "name" && key != "generated")
             return fail("/" + key, "unknown key \"" + key + "\"");
     }
     return true;
 }
 
-bool SceneBuilder::buildObject(const nlohmann::json& j, const std::string& ptr, std::unique_ptr<GameObject>& out,
-                               int depth) {
+bool SceneBuilder::buildObject(const nlohmann::json& j, const std::string& ptr,
+                               std::unique_ptr<GameObject>& out, int depth) {
     if (depth > kMaxDepth) return fail(ptr, "objects nested deeper than " + std::to_string(kMaxDepth));
     if (!j.is_object()) return fail(ptr, std::string("expected an object entry, got ") + jsonKind(j));
     for (auto& [key, v] : j.items())
@@ -154,7 +160,8 @@ bool SceneBuilder::buildObject(const nlohmann::json& j, const std::string& ptr, 
     if (!applyProperties(*out, j, ptr, false)) return false;
     if (j.contains("children")) {
         auto& kids = j["children"];
-        if (!kids.is_array()) return fail(ptr + "/children", std::string("expected a list, got ") + jsonKind(kids));
+        if (!kids.is_array())
+            return fail(ptr + "/children", std::string("expected a list, got ") + jsonKind(kids));
         for (size_t i = 0; i < kids.size(); ++i) {
             std::unique_ptr<GameObject> child;
             if (!buildObject(kids[i], ptr + "/children/" + std::to_string(i), child, depth + 1)) return false;
@@ -165,7 +172,8 @@ bool SceneBuilder::buildObject(const nlohmann::json& j, const std::string& ptr, 
     return true;
 }
 
-bool SceneBuilder::applyProperties(GameObject& o, const nlohmann::json& j, const std::string& ptr, bool prefabUse) {
+bool SceneBuilder::applyProperties(GameObject& o, const nlohmann::json& j, const std::string& ptr,
+                                   bool prefabUse) {
     auto readAs = [&](const char* key, auto& target) {
         if (!j.contains(key)) return true;
         ctx_.pointer = ptr + "/" + key;
@@ -178,8 +186,9 @@ bool SceneBuilder::applyProperties(GameObject& o, const nlohmann::json& j, const
     bool active = o.activeSelf_;
     Vec3 pos = o.transform_.localPosition_, scl = o.transform_.localScale_;
     Quat rot = o.transform_.localRotation_;
-    if (!readAs("name", name) || !readAs("tag", tag) || !readAs("layer", layer) || !readAs("active", active) ||
-        !readAs("position", pos) || !readAs("rotation", rot) || !readAs("scale", scl) || !readAs("id", id))
+    if (!readAs("name", name) || !readAs("tag", tag) || !readAs("layer", layer) ||
+        !readAs("active", active) || !readAs("position", pos) || !readAs("rotation", rot) ||
+        !readAs("scale", scl) || !readAs("id", id))
         return false;
     if (layer < 0 || layer > 31) return fail(ptr + "/layer", "layer must be 0 to 31");
     o.name_ = name;
@@ -199,12 +208,15 @@ bool SceneBuilder::applyProperties(GameObject& o, const nlohmann::json& j, const
     return true;
 }
 
-bool SceneBuilder::applyComponents(GameObject& o, const nlohmann::json& list, const std::string& ptr, bool prefabUse) {
-    if (!list.is_array()) return fail(ptr, std::string("expected a list of components, got ") + jsonKind(list));
+bool SceneBuilder::applyComponents(GameObject& o, const nlohmann::json& list, const std::string& ptr,
+                                   bool prefabUse) {
+    if (!list.is_array())
+        return fail(ptr, std::string("expected a list of components, got ") + jsonKind(list));
     for (size_t i = 0; i < list.size(); ++i) {
         std::string cp = ptr + "/" + std::to_string(i);
         auto& item = list[i];
-        if (!item.is_object()) return fail(cp, std::string("expected a component entry, got ") + jsonKind(item));
+        if (!item.is_object())
+            return fail(cp, std::string("expected a component entry, got ") + jsonKind(item));
         if (!item.contains("type") || !item["type"].is_string())
             return fail(cp + "/type", "a component entry needs a \"type\" name");
         std::string typeName = item["type"].get<std::string>();
@@ -223,7 +235,8 @@ bool SceneBuilder::applyComponents(GameObject& o, const nlohmann::json& list, co
     return true;
 }
 
-bool SceneBuilder::loadFields(Behaviour& b, const TypeInfo& t, const nlohmann::json& j, const std::string& ptr) {
+bool SceneBuilder::loadFields(Behaviour& b, const TypeInfo& t, const nlohmann::json& j,
+                              const std::string& ptr) {
     for (auto& [key, v] : j.items()) {
         if (key == "type") continue;
         std::string fp = ptr + "/" + key;
@@ -236,7 +249,8 @@ bool SceneBuilder::loadFields(Behaviour& b, const TypeInfo& t, const nlohmann::j
         if (!f) return fail(fp, "unknown field \"" + key + "\" of " + t.name);
         ctx_.pointer = fp;
         ctx_.error.clear();
-        if (!f->load(b, v, ctx_)) return fail(ctx_.pointer, "field \"" + key + "\" of " + t.name + ": " + ctx_.error);
+        if (!f->load(b, v, ctx_))
+            return fail(ctx_.pointer, "field \"" + key + "\" of " + t.name + ": " + ctx_.error);
     }
     return true;
 }
@@ -251,15 +265,18 @@ bool SceneBuilder::resolve(const std::vector<std::unique_ptr<GameObject>>& roots
             if (!target) why = "prefab \"" + r.target.substr(7) + "\" cannot be loaded: " + perr.text();
         } else if (!r.target.empty() && r.target[0] == '#') {
             auto it = ids_.find(r.scope + r.target);
-            if (it != ids_.end()) target = it->second;
-            else why = "no object with id \"" + r.target.substr(1) + "\" here";
+            if (it != ids_.end())
+                target = it->second;
+            else
+                why = "no object with id \"" + r.target.substr(1) + "\" here";
         } else if (!r.target.empty() && r.target[0] == '/') {
             std::string_view p(r.target);
             p.remove_prefix(1);
             size_t slash = p.find('/');
             for (auto& root : roots)
                 if (root->name() == p.substr(0, slash)) {
-                    target = slash == std::string_view::npos ? root.get() : root->findChild(p.substr(slash + 1));
+                    target =
+                        slash == std::string_view::npos ? root.get() : root->findChild(p.substr(slash + 1));
                     if (target) break;
                 }
             if (!target) why = "no object at " + r.target;

@@ -35,7 +35,7 @@ struct Built {
 std::optional<nlohmann::json> parseContentFile(const std::string& file, LoadError& error);
 
 class SceneBuilder {
-public:
+  public:
     // A scene file: { "objects": [ ... ] }, with an optional "name" and, when a generator in
     // tools/content wrote it, "generated" (text naming the generator: the file is never edited by hand).
     static Built buildScene(const std::string& file, const nlohmann::json& doc);
@@ -43,14 +43,15 @@ public:
     static Built buildPrefab(const std::string& name);
     static std::string sceneFile(const std::string& name);
 
-private:
+  private:
     SceneBuilder(std::string file) { ctx_.file = std::move(file); }
     void guarded(const std::function<void()>& build);
     void buildSceneRoots(const nlohmann::json& doc, Built& out);
     bool checkPrefabKeys(const nlohmann::json& doc);
     bool buildObject(const nlohmann::json& j, const std::string& pointer, std::unique_ptr<GameObject>& out,
                      int depth);
-    bool applyProperties(GameObject& o, const nlohmann::json& j, const std::string& pointer, bool isPrefabUse);
+    bool applyProperties(GameObject& o, const nlohmann::json& j, const std::string& pointer,
+                         bool isPrefabUse);
     bool applyComponents(GameObject& o, const nlohmann::json& list, const std::string& pointer,
                          bool isPrefabUse);
     bool loadFields(Behaviour& b, const TypeInfo& t, const nlohmann::json& j, const std::string& pointer);

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-void SceneManager::load(const std::string& name) { Engine::current().sceneManager().pending = name; }
+void SceneManager::load(const std::string& name) {
+    Engine::current().sceneManager().pending = name;
+}
 
 std::shared_ptr<AsyncLoad> SceneManager::loadAsync(const std::string& name) {
     auto op = std::make_shared<AsyncLoad>();
@@ -26,17 +28,21 @@ std::shared_ptr<AsyncLoad> SceneManager::loadAsync(const std::string& name) {
     return op;
 }
 
-std::string SceneManager::activeSceneName() { return Engine::current().scene().name(); }
+std::string SceneManager::activeSceneName() {
+    return Engine::current().scene().name();
+}
 
 std::optional<LoadError> SceneManager::loadNow(const std::string& name) {
     auto& e = Engine::current();
     return e.sceneManager().loadNow(e, name);
 }
 
-std::optional<LoadError> SceneManager::lastError() { return Engine::current().sceneManager().lastError; }
+std::optional<LoadError> SceneManager::lastError() {
+    return Engine::current().sceneManager().lastError;
+}
 
-std::optional<LoadError> SceneManagerState::install(Engine& e, const std::string& name, const nlohmann::json& doc,
-                                                    const std::string& file) {
+std::optional<LoadError> SceneManagerState::install(Engine& e, const std::string& name,
+                                                    const nlohmann::json& doc, const std::string& file) {
     Built b = SceneBuilder::buildScene(file, doc);
     if (!b) {
         log("scene \"" + name + "\" not loaded: " + b.error->text());

@@ -18,13 +18,13 @@ namespace engine {
 class Engine;
 
 class AsyncLoad {
-public:
+  public:
     float progress() const { return progress_.load(); }  // 0 .. 1
     bool isDone() const { return done_.load(); }
     bool failed() const { return failed_.load(); }
     const std::string& sceneName() const { return name_; }
 
-private:
+  private:
     friend class SceneManagerState;
     friend class SceneManager;
     std::string name_;
@@ -35,7 +35,7 @@ private:
 };
 
 class SceneManager {
-public:
+  public:
     static void load(const std::string& name);
     static std::shared_ptr<AsyncLoad> loadAsync(const std::string& name);
     static std::string activeSceneName();
@@ -45,7 +45,7 @@ public:
 };
 
 class SceneManagerState {
-public:
+  public:
     void endOfFrame(Engine& e);  // apply a requested load
     std::optional<LoadError> loadNow(Engine& e, const std::string& name);
     std::string pending;
@@ -55,7 +55,7 @@ public:
     bool finishAsyncInFrame = false;
     std::optional<LoadError> lastError;
 
-private:
+  private:
     std::optional<LoadError> install(Engine& e, const std::string& name, const nlohmann::json& doc,
                                      const std::string& file);
 };

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 RoutineHandle Scheduler::start(Routine routine, Behaviour* owner) {
     auto h = routine.release();
@@ -84,12 +86,22 @@ void Scheduler::resume(uint64_t id) {
 void Scheduler::enqueue(uint64_t id, Entry& e) {
     auto& p = e.handle.promise();
     switch (p.kind) {
-        case WaitKind::GameTime: gameHeap_.push({p.until, id}); break;
-        case WaitKind::RealTime: realHeap_.push({p.until, id}); break;
-        case WaitKind::FixedStep: fixedStep_.push_back(id); break;
-        case WaitKind::Until: until_.push_back(id); break;
+        case WaitKind::GameTime:
+            gameHeap_.push({p.until, id});
+            break;
+        case WaitKind::RealTime:
+            realHeap_.push({p.until, id});
+            break;
+        case WaitKind::FixedStep:
+            fixedStep_.push_back(id);
+            break;
+        case WaitKind::Until:
+            until_.push_back(id);
+            break;
         case WaitKind::NextFrame:
-        case WaitKind::None: nextFrame_.push_back(id); break;  // a foreign awaitable: try next frame
+        case WaitKind::None:
+            nextFrame_.push_back(id);
+            break;  // a foreign awaitable: try next frame
     }
 }
 
@@ -112,8 +124,10 @@ void Scheduler::runFrame(double gameTime, double realTime) {
         auto it = entries_.find(id);
         if (it == entries_.end()) continue;
         auto& pred = it->second.handle.promise().predicate;
-        if (!pred || pred()) due.push_back(id);
-        else until_.push_back(id);
+        if (!pred || pred())
+            due.push_back(id);
+        else
+            until_.push_back(id);
     }
     for (uint64_t id : due) resume(id);
 }

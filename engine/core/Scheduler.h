@@ -12,7 +12,7 @@
 namespace engine {
 
 class Scheduler {
-public:
+  public:
     Scheduler() = default;
     Scheduler(const Scheduler&) = delete;
     ~Scheduler();
@@ -27,7 +27,7 @@ public:
     void runFixedStep();                              // resume routines waiting for a physics step
     void clear();                                     // stop everything
 
-private:
+  private:
     struct Entry {
         Routine::Handle handle;
         Behaviour* owner = nullptr;

@@ -5,7 +5,7 @@
 namespace engine {
 
 class Screen {
-public:
+  public:
     static int width() { return width_; }
     static int height() { return height_; }
     static float dpi() { return dpi_; }
@@ -15,7 +15,7 @@ public:
         dpi_ = dpi;
     }
 
-private:
+  private:
     static inline int width_ = 1280;
     static inline int height_ = 720;
     static inline float dpi_ = 96.0f;

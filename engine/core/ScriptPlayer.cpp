@@ -2,15 +2,15 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <set>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/FileRead.h"
+#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Find.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 
@@ -35,7 +35,9 @@ void ScriptPlayer::addAction(const std::string& name, int minArgs, Action run) {
     actions()[name] = {minArgs, std::move(run)};
 }
 
-bool ScriptPlayer::knows(const std::string& name) { return actions().count(name) > 0; }
+bool ScriptPlayer::knows(const std::string& name) {
+    return actions().count(name) > 0;
+}
 
 bool ScriptPlayer::parse(const std::string& text, const std::string& fileName, std::string& error) {
     file_ = fileName;
@@ -119,7 +121,9 @@ bool ScriptPlayer::loadFile(const std::string& path, std::string& error) {
     return parse(*text, path, error);
 }
 
-const ScriptStep* ScriptPlayer::nextStep() const { return finished() ? nullptr : &steps_[next_]; }
+const ScriptStep* ScriptPlayer::nextStep() const {
+    return finished() ? nullptr : &steps_[next_];
+}
 
 void ScriptPlayer::beginFrame() {
     double now = Time::unscaledTime();
@@ -152,7 +156,8 @@ void registerCoreScriptActions() {
                 if (!wanted) return {};  // no active object of that name: it is not active
                 return "expected active, found no active object named " + s.args[0];
             }
-            if (!o) return std::string("expected ") + (wanted ? "active" : "inactive") + ", found no such object";
+            if (!o)
+                return std::string("expected ") + (wanted ? "active" : "inactive") + ", found no such object";
             if (o->activeInHierarchy() == wanted) return {};
             return std::string("expected ") + (wanted ? "active" : "inactive") + ", found " +
                    (wanted ? "inactive" : "active");
@@ -177,14 +182,23 @@ void registerCoreScriptActions() {
         return {};
     });
     // Actions whose modules may not be in this build; a module that has them registers over these.
-    for (auto [name, min] : std::initializer_list<std::pair<const char*, int>>{
-             {"press", 1}, {"down", 1}, {"up", 1}, {"key", 2}, {"touch", 2}, {"drag", 5}, {"stick", 3},
-             {"stick-release", 1}, {"screenshot", 1}, {"expect-key", 2}, {"expect-event", 1}}) {
+    for (auto [name, min] : std::initializer_list<std::pair<const char*, int>>{{"press", 1},
+                                                                               {"down", 1},
+                                                                               {"up", 1},
+                                                                               {"key", 2},
+                                                                               {"touch", 2},
+                                                                               {"drag", 5},
+                                                                               {"stick", 3},
+                                                                               {"stick-release", 1},
+                                                                               {"screenshot", 1},
+                                                                               {"expect-key", 2},
+                                                                               {"expect-event", 1}}) {
         std::string n = name;
         if (!ScriptPlayer::knows(n))
             ScriptPlayer::addAction(n, min, [n](const ScriptStep& s) -> std::string {
                 static std::set<std::string> told;
-                if (told.insert(n).second) log("script: line " + std::to_string(s.line) + ": " + n + " is not available yet");
+                if (told.insert(n).second)
+                    log("script: line " + std::to_string(s.line) + ": " + n + " is not available yet");
                 return {};
             });
     }

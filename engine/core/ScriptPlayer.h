@@ -29,7 +29,7 @@ struct ScriptStep {
 };
 
 class ScriptPlayer : public System {
-public:
+  public:
     // An action returns an empty string when it did its work or its expectation held, else
     // what was expected and what was found.
     using Action = std::function<std::string(const ScriptStep&)>;
@@ -58,7 +58,7 @@ public:
     int failures() const { return failures_; }
     const std::vector<std::string>& report() const { return report_; }  // one line per failure
 
-private:
+  private:
     void run(const ScriptStep& s);
 
     std::string file_;

@@ -10,15 +10,15 @@ namespace engine {
 class GameObject;
 
 class System {
-public:
+  public:
     virtual ~System() = default;
-    virtual void beginFrame() {}            // first thing in a frame: poll input, deliver results
-    virtual void fixedStep(float /*dt*/) {} // after every fixedUpdate: simulate, report contacts
-    virtual void lateFrame() {}             // after lateUpdate: animation, audio listener
-    virtual void render() {}                // draw the frame
-    virtual void endFrame() {}              // after destructions and any scene change
-    virtual void sceneChanged() {}          // a new scene has just been installed
-    virtual FrameOrder order() const = 0;   // where it runs at each point
+    virtual void beginFrame() {}             // first thing in a frame: poll input, deliver results
+    virtual void fixedStep(float /*dt*/) {}  // after every fixedUpdate: simulate, report contacts
+    virtual void lateFrame() {}              // after lateUpdate: animation, audio listener
+    virtual void render() {}                 // draw the frame
+    virtual void endFrame() {}               // after destructions and any scene change
+    virtual void sceneChanged() {}           // a new scene has just been installed
+    virtual FrameOrder order() const = 0;    // where it runs at each point
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@ namespace engine {
 
 template <class T>
 class SystemList {
-public:
+  public:
     // The run's one list of T, shared by a system and the components that join it.
     static SystemList& shared() {
         static SystemList list;
@@ -31,8 +31,10 @@ public:
         auto it = std::find(items_.begin(), items_.end(), p);
         if (!p || it == items_.end()) return;
         --live_;
-        if (walking_) *it = nullptr;
-        else items_.erase(it);
+        if (walking_)
+            *it = nullptr;
+        else
+            items_.erase(it);
     }
     bool contains(const T* p) const { return std::find(items_.begin(), items_.end(), p) != items_.end(); }
 
@@ -64,7 +66,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::vector<T*> items_;
     size_t live_ = 0;
     int walking_ = 0;

@@ -9,17 +9,17 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     static float deltaTime();
     static float unscaledDeltaTime();
     static float smoothDeltaTime();  // deltaTime averaged over the last few frames
     static float timeScale();
-    static void setTimeScale(float scale);       // negative values read as 0
-    static float fixedDeltaTime();                // game seconds per physics step (0.02)
+    static void setTimeScale(float scale);  // negative values read as 0
+    static float fixedDeltaTime();          // game seconds per physics step (0.02)
     static void setFixedDeltaTime(float seconds);
-    static double time();                         // scaled game seconds since start
-    static double unscaledTime();                 // real seconds since start, as the frame loop saw them
-    static double realtimeSinceStartup();         // same clock, read now
+    static double time();                  // scaled game seconds since start
+    static double unscaledTime();          // real seconds since start, as the frame loop saw them
+    static double realtimeSinceStartup();  // same clock, read now
     static uint64_t frameCount();
     static bool inFixedStep();
 

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-const std::shared_ptr<int>& Transform::lifeToken() const { return object_->lifeToken(); }
+const std::shared_ptr<int>& Transform::lifeToken() const {
+    return object_->lifeToken();
+}
 
 void Transform::markDirty() {
     dirty_ = true;
@@ -39,7 +41,9 @@ const Mat4& Transform::localToWorld() const {
     return world_;
 }
 
-Vec3 Transform::position() const { return localToWorld().translation(); }
+Vec3 Transform::position() const {
+    return localToWorld().translation();
+}
 
 Quat Transform::rotation() const {
     localToWorld();
@@ -71,8 +75,10 @@ void Transform::translate(Vec3 d, bool worldSpace) {
 
 void Transform::rotate(Vec3 e, bool worldSpace) {
     Quat q = Quat::euler(e);
-    if (worldSpace) setRotation(q * rotation());
-    else setLocalRotation(localRotation_ * q);
+    if (worldSpace)
+        setRotation(q * rotation());
+    else
+        setLocalRotation(localRotation_ * q);
 }
 
 void Transform::rotateAround(Vec3 point, Vec3 axis, float degrees) {
@@ -92,7 +98,9 @@ Transform& Transform::root() {
     return *t;
 }
 
-int Transform::childCount() const { return static_cast<int>(object_->children_.size()); }
+int Transform::childCount() const {
+    return static_cast<int>(object_->children_.size());
+}
 
 Transform* Transform::child(int i) const {
     if (i < 0 || i >= childCount()) return nullptr;
@@ -153,8 +161,8 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     Scene* scene = object_->scene_;
     if (parent_) {
         auto& siblings = parent_->object_->children_;
-        auto it = std::find_if(siblings.begin(), siblings.end(),
-                               [this](auto& c) { return c.get() == object_; });
+        auto it =
+            std::find_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == object_; });
         owned = std::move(*it);
         siblings.erase(it);
     } else if (scene) {

@@ -12,7 +12,7 @@ namespace engine {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : object_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -66,7 +66,7 @@ public:
     // Set whenever this transform or an ancestor moves; readers (physics) clear it.
     bool hasChanged = true;
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     friend class SceneBuilder;

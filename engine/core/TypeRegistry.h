@@ -61,7 +61,7 @@ struct TypeInfo {
 };
 
 class TypeRegistry {
-public:
+  public:
     static const TypeInfo* find(std::string_view name);
     static const TypeInfo* find(std::type_index type);
     static TypeInfo& add(TypeInfo info);  // replaces an earlier entry of the same name

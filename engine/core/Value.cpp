@@ -6,12 +6,18 @@ namespace engine {
 
 const char* valueTypeName(ValueType t) {
     switch (t) {
-        case ValueType::None: return "nothing";
-        case ValueType::Bool: return "bool";
-        case ValueType::Int: return "int";
-        case ValueType::Float: return "float";
-        case ValueType::String: return "string";
-        case ValueType::Object: return "object";
+        case ValueType::None:
+            return "nothing";
+        case ValueType::Bool:
+            return "bool";
+        case ValueType::Int:
+            return "int";
+        case ValueType::Float:
+            return "float";
+        case ValueType::String:
+            return "string";
+        case ValueType::Object:
+            return "object";
     }
     return "?";
 }

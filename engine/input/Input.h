@@ -2,9 +2,9 @@
 // Touches, keys, mouse, gamepads and named axes, as one frame sees them.
 //
 // Everything that happens between frames is queued (device events through the platform's
-// adapter, SdlInput on the desktop; scripted and test input through the inject calls) and applied at the start of the next frame
-// by beginFrame, so every reader in a frame sees the same state. A press and a release of the
-// same finger or key that arrive in one frame are spread over two frames, so a quick tap is
+// adapter, SdlInput on the desktop; scripted and test input through the inject calls) and applied at the
+// start of the next frame by beginFrame, so every reader in a frame sees the same state. A press and a
+// release of the same finger or key that arrive in one frame are spread over two frames, so a quick tap is
 // never lost between a frame's "down" and "up".
 //
 // The mouse is finger 0 while its left button is held; real fingers get ids from 1; scripted

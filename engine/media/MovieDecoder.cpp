@@ -279,8 +279,10 @@ bool MovieDecoder::readSoundTrack(std::vector<float>& out) {
     };
     while (av_read_frame(s.format, s.packet) >= 0) {
         if (s.packet->stream_index == s.audioIndex) {
-            if (avcodec_send_packet(s.audio, s.packet) < 0) ++badPackets_;
-            else decodeAudio(false);
+            if (avcodec_send_packet(s.audio, s.packet) < 0)
+                ++badPackets_;
+            else
+                decodeAudio(false);
         }
         av_packet_unref(s.packet);
     }

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Behaviour.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/DescribeFwd.h"
 #include "engine/media/MovieFrame.h"
 

@@ -53,7 +53,9 @@ void Collider::shapeChanged() {
 }
 
 void Collider::describe(Describe<Collider>& d) {
-    d.field("isTrigger", &Collider::isTrigger_).field("center", &Collider::center_).field("friction", &Collider::friction_);
+    d.field("isTrigger", &Collider::isTrigger_)
+        .field("center", &Collider::center_)
+        .field("friction", &Collider::friction_);
 }
 
 }  // namespace engine

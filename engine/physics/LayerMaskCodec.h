@@ -13,7 +13,8 @@ struct Codec<LayerMask> : PlainCopy<LayerMask> {
         if (j.is_number_unsigned() || j.is_number_integer()) {
             long long n = 0;
             // -1 is the common way to write "everything"; other negatives are mistakes.
-            if (!contentNumber(j, n) || n < -1 || n > 0xffffffffLL) return c.fail("layer mask out of range: " + j.dump());
+            if (!contentNumber(j, n) || n < -1 || n > 0xffffffffLL)
+                return c.fail("layer mask out of range: " + j.dump());
             v.bits = n == -1 ? ~0u : static_cast<uint32_t>(n);
             return true;
         }

@@ -1,6 +1,6 @@
-// A PhysicsWorld's ray, sphere and collider casts and the character's sweep-and-slide. Bullet's ray and sweep results, and the analytic hits on
-// primitives, are gathered the same way (a HitList: all hits, or the nearest) and turned into
-// RaycastHits in one place.
+// A PhysicsWorld's ray, sphere and collider casts and the character's sweep-and-slide. Bullet's ray and sweep
+// results, and the analytic hits on primitives, are gathered the same way (a HitList: all hits, or the
+// nearest) and turned into RaycastHits in one place.
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -65,13 +65,14 @@ struct Collector : Callback {
 };
 
 struct RayCollector : Collector<btCollisionWorld::RayResultCallback> {
-    RayCollector(QueryFilter f, bool nearest, btVector3 from, btVector3 to) : Collector(f, nearest), from(from), to(to) {}
+    RayCollector(QueryFilter f, bool nearest, btVector3 from, btVector3 to)
+        : Collector(f, nearest), from(from), to(to) {}
     btVector3 from, to;
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         m_collisionObject = r.m_collisionObject;
-        return take(rawHit(r.m_collisionObject, r.m_hitFraction, from.lerp(to, r.m_hitFraction), r.m_hitNormalLocal,
-                           normalInWorldSpace, r.m_localShapeInfo));
+        return take(rawHit(r.m_collisionObject, r.m_hitFraction, from.lerp(to, r.m_hitFraction),
+                           r.m_hitNormalLocal, normalInWorldSpace, r.m_localShapeInfo));
     }
 };
 
@@ -88,7 +89,12 @@ struct SweepCollector : Collector<btCollisionWorld::ConvexResultCallback> {
 // analytically, anything else (meshes) through Bullet.
 struct RayCaster : btBroadphaseRayCallback {
     RayCaster(QueryFilter f, bool nearest, btVector3 from, btVector3 dir, float length)
-        : filter(f), from(from), dir(dir), length(length), list{nearest, {}}, fallback(f, nearest, from, from + dir * length) {
+        : filter(f),
+          from(from),
+          dir(dir),
+          length(length),
+          list{nearest, {}},
+          fallback(f, nearest, from, from + dir * length) {
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
             m_signs[i] = m_rayDirectionInverse[i] < 0;
@@ -111,7 +117,8 @@ struct RayCaster : btBroadphaseRayCallback {
         }
         btTransform rayFrom(btQuaternion::getIdentity(), from),
             rayTo(btQuaternion::getIdentity(), from + dir * length);
-        btCollisionWorld::rayTestSingle(rayFrom, rayTo, const_cast<btCollisionObject*>(o), shape, x, fallback);
+        btCollisionWorld::rayTestSingle(rayFrom, rayTo, const_cast<btCollisionObject*>(o), shape, x,
+                                        fallback);
     }
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -139,7 +146,8 @@ void keepNearestPerCollider(std::vector<RaycastHit>& hits) {
     std::vector<RaycastHit> out;
     out.reserve(hits.size());
     for (auto& h : hits)
-        if (std::none_of(out.begin(), out.end(), [&](const RaycastHit& o) { return o.collider == h.collider; }))
+        if (std::none_of(out.begin(), out.end(),
+                         [&](const RaycastHit& o) { return o.collider == h.collider; }))
             out.push_back(h);
     hits = std::move(out);
 }
@@ -181,7 +189,13 @@ bool roundedOf(const btCollisionShape* shape, const btTransform& x, Rounded& out
 // usual character against characters, props and walls. Other pairs go to Bullet's convex cast.
 struct ShapeSweep : btBroadphaseAabbCallback {
     ShapeSweep(QueryFilter f, const btConvexShape* s, const btTransform& x, const btVector3& d, float len)
-        : filter(f), shape(s), from(x), dir(d), length(len), rounded(roundedOf(s, x, mover)), list{true, {}},
+        : filter(f),
+          shape(s),
+          from(x),
+          dir(d),
+          length(len),
+          rounded(roundedOf(s, x, mover)),
+          list{true, {}},
           fallback(f, true) {
         list.motion = fallback.list.motion = d;
         list.onlyFacing = fallback.list.onlyFacing = true;
@@ -232,8 +246,8 @@ struct ShapeSweep : btBroadphaseAabbCallback {
                 int up = other.halfHeight > 0 ? other.up : mover.up;
                 btVector3 f = frame.invXform(from.getOrigin());
                 btVector3 d = frame.getBasis().transpose() * dir;
-                if (rayCapsule(f, d, other.radius + mover.radius, other.halfHeight + mover.halfHeight, up, best(), t,
-                               n))
+                if (rayCapsule(f, d, other.radius + mover.radius, other.halfHeight + mover.halfHeight, up,
+                               best(), t, n))
                     keep(o, child, t, frame.getBasis() * n);
                 return;
             }
@@ -253,7 +267,8 @@ struct ShapeSweep : btBroadphaseAabbCallback {
             }
         }
         btTransform to(from.getBasis(), from.getOrigin() + dir * length);
-        btCollisionWorld::objectQuerySingle(shape, from, to, const_cast<btCollisionObject*>(o), s, x, fallback, 0);
+        btCollisionWorld::objectQuerySingle(shape, from, to, const_cast<btCollisionObject*>(o), s, x,
+                                            fallback, 0);
     }
 
     const RawHit* nearest() {

@@ -52,7 +52,8 @@ void PhysicsWorld::syncObject(GameObject& o) {
                     c->object_->setWorldTransform(colliderPose(*c));
                     bt_->world.updateSingleAabb(c->object_.get());
                 }
-        } else if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->world_ == this && c->object_ && !c->body_) {
+        } else if (auto* c = dynamic_cast<Collider*>(comp.get());
+                   c && c->world_ == this && c->object_ && !c->body_) {
             c->object_->setWorldTransform(colliderPose(*c));
             if (c->object_->getBroadphaseHandle()) bt_->world.updateSingleAabb(c->object_.get());
         }

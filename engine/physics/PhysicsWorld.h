@@ -141,9 +141,10 @@ class PhysicsWorld : public System {
     bool queryAccepts(const btCollisionObject* o, LayerMask mask, QueryTriggers triggers,
                       const Collider* ignore = nullptr) const;
     Side sideOf(const btCollisionObject* o) const;
-    void walkRay(const btVector3& from, const btVector3& to, QueryTriggers triggers, btBroadphaseRayCallback& cb) const;
-    bool sweepShape(const Collider& c, const btTransform& from, Vec3 direction, float distance, LayerMask mask,
-                    QueryTriggers triggers, RaycastHit* hit) const;
+    void walkRay(const btVector3& from, const btVector3& to, QueryTriggers triggers,
+                 btBroadphaseRayCallback& cb) const;
+    bool sweepShape(const Collider& c, const btTransform& from, Vec3 direction, float distance,
+                    LayerMask mask, QueryTriggers triggers, RaycastHit* hit) const;
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
     RaycastHit makeHit(const btCollisionObject* o, int childIndex, Vec3 point, Vec3 normal, float distance,
                        int triangle) const;
@@ -151,7 +152,8 @@ class PhysicsWorld : public System {
     std::vector<RawHit> sweepSphere(Vec3 origin, float radius, Vec3 path, const QueryFilter& filter,
                                     bool nearestOnly);
     RaycastHit toHit(const RawHit& h, float maxDistance) const;
-    std::vector<RaycastHit> everyHit(const std::vector<RawHit>& raw, float maxDistance) const;  // nearest first
+    std::vector<RaycastHit> everyHit(const std::vector<RawHit>& raw,
+                                     float maxDistance) const;  // nearest first
     bool nearestHit(const std::vector<RawHit>& raw, float maxDistance, RaycastHit* hit) const;
 
     Rigidbody* nearestBody(const Collider& c) const;

@@ -14,22 +14,26 @@ bool isSolid(const void* userPtr) {
 struct RayLeaves : btDbvt::ICollide {
     explicit RayLeaves(btBroadphaseRayCallback& cb) : callback(cb) {}
     btBroadphaseRayCallback& callback;
-    void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+    void Process(const btDbvtNode* leaf) override {
+        callback.process(static_cast<btBroadphaseProxy*>(leaf->data));
+    }
 };
 
 struct AabbLeaves : btDbvt::ICollide {
     explicit AabbLeaves(btBroadphaseAabbCallback& cb) : callback(cb) {}
     btBroadphaseAabbCallback& callback;
-    void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+    void Process(const btDbvtNode* leaf) override {
+        callback.process(static_cast<btBroadphaseProxy*>(leaf->data));
+    }
 };
 
 }  // namespace
 
-btBroadphaseProxy* QueryBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
-                                                void* userPtr, int collisionFilterGroup, int collisionFilterMask,
-                                                btDispatcher* dispatcher) {
-    btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr,
-                                                             collisionFilterGroup, collisionFilterMask, dispatcher);
+btBroadphaseProxy* QueryBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
+                                                int shapeType, void* userPtr, int collisionFilterGroup,
+                                                int collisionFilterMask, btDispatcher* dispatcher) {
+    btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(
+        aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup, collisionFilterMask, dispatcher);
     if (isSolid(userPtr)) {
         btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
         volume.Expand(btVector3(kSolidMargin, kSolidMargin, kSolidMargin));
@@ -55,7 +59,8 @@ void QueryBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
     }
 }
 
-void QueryBroadphase::rayTestSolid(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback) {
+void QueryBroadphase::rayTestSolid(const btVector3& from, const btVector3& to,
+                                   btBroadphaseRayCallback& callback) {
     RayLeaves leaves(callback);
     btVector3 none(0, 0, 0);
     solid_.rayTestInternal(solid_.m_root, from, to, callback.m_rayDirectionInverse, callback.m_signs,

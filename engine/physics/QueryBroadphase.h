@@ -11,8 +11,8 @@ namespace engine {
 
 class QueryBroadphase : public btDbvtBroadphase {
   public:
-    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
-                                   int collisionFilterGroup, int collisionFilterMask,
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                   void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                    btDispatcher* dispatcher) override;
     void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
@@ -20,7 +20,8 @@ class QueryBroadphase : public btDbvtBroadphase {
 
     // The same walks as rayTest and aabbTest, over the solid objects only.
     void rayTestSolid(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback);
-    void aabbTestSolid(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback);
+    void aabbTestSolid(const btVector3& aabbMin, const btVector3& aabbMax,
+                       btBroadphaseAabbCallback& callback);
 
   private:
     btDbvt solid_;

@@ -17,8 +17,8 @@ bool rayPrimitive(const btCollisionShape* shape, const btTransform& x, const btV
 // that grow one shape by another: a box of half size `h`; a capsule of radius `r` whose core runs
 // `halfHeight` either side of the centre along axis `up`; a box of half size `h` rounded by `r`.
 bool rayBox(const btVector3& f, const btVector3& d, const btVector3& h, float maxT, float& t, btVector3& n);
-bool rayCapsule(const btVector3& f, const btVector3& d, float r, float halfHeight, int up, float maxT, float& t,
-                btVector3& n);
+bool rayCapsule(const btVector3& f, const btVector3& d, float r, float halfHeight, int up, float maxT,
+                float& t, btVector3& n);
 bool rayRoundedBox(const btVector3& f, const btVector3& d, const btVector3& h, float r, float maxT, float& t,
                    btVector3& n);
 

@@ -84,7 +84,9 @@ Vec3 Camera::screenToWorldPoint(Vec3 s) const {
     return viewportToWorldPoint({v.x, v.y, s.z});
 }
 
-Ray Camera::screenPointToRay(Vec2 s) const { return viewportPointToRay(screenToViewport(s)); }
+Ray Camera::screenPointToRay(Vec2 s) const {
+    return viewportPointToRay(screenToViewport(s));
+}
 
 void Camera::describe(Describe<Camera>& d) {
     d.field("fieldOfView", &Camera::fieldOfView)

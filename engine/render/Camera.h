@@ -15,7 +15,7 @@
 namespace engine {
 
 class Camera : public Behaviour {
-public:
+  public:
     enum ClearFlags { kClearSky = 0, kClearSolidColor = 1, kClearDepthOnly = 2 };
 
     float fieldOfView = 60;  // vertical, degrees
@@ -51,7 +51,7 @@ public:
 
     static void describe(Describe<Camera>& d);
 
-private:
+  private:
     Vec2 screenToViewport(Vec2 s) const;
 };
 

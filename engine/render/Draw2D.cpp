@@ -95,6 +95,8 @@ void Draw2D::setClip(int x, int y, int w, int h) {
     q.clip[3] = h < 0 ? 0 : h;
 }
 
-void Draw2D::clearClip() { queue().clipped = false; }
+void Draw2D::clearClip() {
+    queue().clipped = false;
+}
 
 }  // namespace engine

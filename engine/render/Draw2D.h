@@ -20,7 +20,7 @@ struct Vertex2D {
 };
 
 class Draw2D {
-public:
+  public:
     // One run of triangles sharing a texture and a clip rectangle.
     struct Batch {
         const Texture* texture = nullptr;
@@ -33,7 +33,8 @@ public:
         std::vector<Batch> batches;
     };
 
-    static void triangles(const Vertex2D* v, size_t count, const Texture* texture = nullptr);  // count % 3 == 0; null texture = plain colour
+    static void triangles(const Vertex2D* v, size_t count,
+                          const Texture* texture = nullptr);  // count % 3 == 0; null texture = plain colour
     static void quad(float x, float y, float w, float h, Color c, const Texture* t = nullptr, float u0 = 0,
                      float v0 = 0, float u1 = 1, float v1 = 1);
     static void setClip(int x, int y, int w, int h);
@@ -43,7 +44,7 @@ public:
     static void setAccepting(bool on);
     static Frame take();
 
-private:
+  private:
     static void append(const Vertex2D* v, size_t count, const Texture* texture);
 };
 

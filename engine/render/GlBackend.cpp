@@ -92,8 +92,9 @@ GLuint compile(GLenum type, const std::string& body, const char* what) {
 // every OpenGL ES 3.0), and the driver's name that keys them.
 bool programBinaries() {
     static const bool yes = [] {
-        bool api = epoxy_is_desktop_gl() ? epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary")
-                                         : epoxy_gl_version() >= 30;
+        bool api = epoxy_is_desktop_gl()
+                       ? epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary")
+                       : epoxy_gl_version() >= 30;
         GLint formats = 0;
         if (api) glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
         return api && formats > 0;
@@ -170,8 +171,12 @@ bool link(Program& p, const std::string& vs, const std::string& fs, const char* 
     return true;
 }
 
-void setColor3(GLint l, Color c) { glUniform3f(l, c.r, c.g, c.b); }
-void setColor4(GLint l, Color c) { glUniform4f(l, c.r, c.g, c.b, c.a); }
+void setColor3(GLint l, Color c) {
+    glUniform3f(l, c.r, c.g, c.b);
+}
+void setColor4(GLint l, Color c) {
+    glUniform4f(l, c.r, c.g, c.b, c.a);
+}
 
 }  // namespace
 
@@ -183,7 +188,8 @@ struct GlBackend::State {
     bool meshLitTried = false;
     GLuint emptyVao = 0, instanceVbo = 0, spriteVao = 0, spriteVbo = 0, overlayVao = 0, overlayVbo = 0;
     GLuint white = 0;
-    GLuint samplerRepeat = 0, samplerRepeatNearest = 0, samplerClamp = 0, samplerClampNearest = 0, samplerShadow = 0;
+    GLuint samplerRepeat = 0, samplerRepeatNearest = 0, samplerClamp = 0, samplerClampNearest = 0,
+           samplerShadow = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
@@ -261,11 +267,14 @@ bool GlBackend::State::init() {
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
     auto stride = static_cast<GLsizei>(sizeof(BillboardVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BillboardVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BillboardVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BillboardVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BillboardVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BillboardVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BillboardVertex, color)));
 
     glGenVertexArrays(1, &overlayVao);
     glGenBuffers(1, &overlayVbo);
@@ -277,7 +286,8 @@ bool GlBackend::State::init() {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex2D, color)));
     glBindVertexArray(0);
     ready = true;
     return true;
@@ -305,9 +315,12 @@ void GlBackend::State::reset() {
 
 void GlBackend::State::drain() {
     std::lock_guard lock(queue->mutex);
-    if (!queue->buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(queue->buffers.size()), queue->buffers.data());
-    if (!queue->arrays.empty()) glDeleteVertexArrays(static_cast<GLsizei>(queue->arrays.size()), queue->arrays.data());
-    if (!queue->textures.empty()) glDeleteTextures(static_cast<GLsizei>(queue->textures.size()), queue->textures.data());
+    if (!queue->buffers.empty())
+        glDeleteBuffers(static_cast<GLsizei>(queue->buffers.size()), queue->buffers.data());
+    if (!queue->arrays.empty())
+        glDeleteVertexArrays(static_cast<GLsizei>(queue->arrays.size()), queue->arrays.data());
+    if (!queue->textures.empty())
+        glDeleteTextures(static_cast<GLsizei>(queue->textures.size()), queue->textures.data());
     queue->buffers.clear();
     queue->arrays.clear();
     queue->textures.clear();
@@ -334,7 +347,8 @@ void GlBackend::State::ensureTarget(int w, int h) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        log("render: the offscreen target of " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
+        log("render: the offscreen target of " + std::to_string(w) + "x" + std::to_string(h) +
+            " is incomplete");
 }
 
 void GlBackend::State::ensureShadow(int size) {
@@ -346,7 +360,8 @@ void GlBackend::State::ensureShadow(int size) {
     shadowSize = size;
     glGenTextures(1, &shadowTex);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glGenFramebuffers(1, &shadowFbo);
@@ -355,7 +370,8 @@ void GlBackend::State::ensureShadow(int size) {
     GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log("render: the shadow map is incomplete");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        log("render: the shadow map is incomplete");
 }
 
 GLuint GlBackend::State::texture(const Texture* t) {
@@ -364,7 +380,8 @@ GLuint GlBackend::State::texture(const Texture* t) {
         if (!warnedBigTexture) {
             warnedBigTexture = true;
             log("render: a " + std::to_string(t->width()) + "x" + std::to_string(t->height()) +
-                " texture exceeds this GPU's limit of " + std::to_string(maxTexture) + "; showing the placeholder");
+                " texture exceeds this GPU's limit of " + std::to_string(maxTexture) +
+                "; showing the placeholder");
         }
         t = Texture::placeholder().get();
     }
@@ -380,7 +397,8 @@ GLuint GlBackend::State::texture(const Texture* t) {
     glGenTextures(1, &fresh->name);
     glBindTexture(GL_TEXTURE_2D, fresh->name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->pixels().data());
     glGenerateMipmap(GL_TEXTURE_2D);
     GLuint name = fresh->name;
     slot = std::move(fresh);
@@ -402,15 +420,18 @@ GlMesh* GlBackend::State::upload(const Mesh& m) {
     glGenBuffers(1, &fresh->ibo);
     glBindVertexArray(fresh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, fresh->vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
+                 m.vertices.data(), GL_STATIC_DRAW);
     auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh->ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
                  m.indices.data(), GL_STATIC_DRAW);
@@ -442,7 +463,8 @@ void GlBackend::State::bindInstances(uint32_t first) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     size_t base = static_cast<size_t>(first) * sizeof(Mat4);
     for (GLuint i = 0; i < 4; ++i)
-        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4), reinterpret_cast<void*>(base + i * 16));
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                              reinterpret_cast<void*>(base + i * 16));
 }
 
 void GlBackend::State::bindSkin(Program& p, const Mesh& m) {
@@ -473,8 +495,10 @@ void GlBackend::State::setLighting(Program& p, const RenderFrame& f, const ViewP
     glUniformMatrix4fv(p.loc("uLightViewProj"), 1, GL_FALSE, f.shadow.lightViewProjection.m);
     // World size of one shadow texel: the ortho projection spans 2 / m00 metres across.
     float m00 = Vec3{f.shadow.lightViewProjection.at(0, 0), f.shadow.lightViewProjection.at(0, 1),
-                     f.shadow.lightViewProjection.at(0, 2)}.length();
-    glUniform1f(p.loc("uShadowTexel"), m00 > 0 ? 2.0f / m00 / static_cast<float>(std::max(1, shadowSize)) : 0.0f);
+                     f.shadow.lightViewProjection.at(0, 2)}
+                    .length();
+    glUniform1f(p.loc("uShadowTexel"),
+                m00 > 0 ? 2.0f / m00 / static_cast<float>(std::max(1, shadowSize)) : 0.0f);
     glUniform1i(p.loc("uShadow"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
@@ -487,7 +511,8 @@ Program& GlBackend::State::meshProgramFor(const MeshBatch& b) {
     if (!meshLitTried) {
         meshLitTried = true;
         using namespace shaders;
-        if (!link(meshLit, kSkinVs + kMeshVs, std::string(kLightingFs) + kLocalLightsFs + kMeshFs, "lit mesh"))
+        if (!link(meshLit, kSkinVs + kMeshVs, std::string(kLightingFs) + kLocalLightsFs + kMeshFs,
+                  "lit mesh"))
             log("render: point and spot lights are off for this run");
     }
     return meshLit.id ? meshLit : mesh;
@@ -500,7 +525,8 @@ void GlBackend::State::setLocalLights(Program& mesh, const RenderFrame& f, const
     for (int i = 0; i < b.lightCount && i < RenderFrame::kMaxLightsPerBatch; ++i) {
         if (b.lightIndex[i] >= f.lights.size()) continue;
         const LocalLight& l = f.lights[b.lightIndex[i]];
-        pos[4 * n] = l.position.x, pos[4 * n + 1] = l.position.y, pos[4 * n + 2] = l.position.z, pos[4 * n + 3] = l.range;
+        pos[4 * n] = l.position.x, pos[4 * n + 1] = l.position.y, pos[4 * n + 2] = l.position.z,
+                pos[4 * n + 3] = l.range;
         col[3 * n] = l.color.r, col[3 * n + 1] = l.color.g, col[3 * n + 2] = l.color.b;
         dir[3 * n] = l.direction.x, dir[3 * n + 1] = l.direction.y, dir[3 * n + 2] = l.direction.z;
         cone[2 * n] = l.cosOuter, cone[2 * n + 1] = l.cosInner;
@@ -545,7 +571,8 @@ void GlBackend::State::drawShadow(const RenderFrame& f) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlBackend::State::drawMeshes(const RenderFrame& f, const ViewPass& v, const std::vector<MeshBatch>& list) {
+void GlBackend::State::drawMeshes(const RenderFrame& f, const ViewPass& v,
+                                  const std::vector<MeshBatch>& list) {
     if (list.empty()) return;
     Mat4 vp = v.projection * v.view;
     Program* current = nullptr;
@@ -573,8 +600,10 @@ void GlBackend::State::drawMeshes(const RenderFrame& f, const ViewPass& v, const
         glBindSampler(0, tex && !tex->linear ? samplerRepeatNearest : samplerRepeat);
         if (m.transparent) {
             glEnable(GL_BLEND);
-            if (m.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            if (m.additive)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
         glBindVertexArray(gm->vao);
         bindInstances(b.firstInstance);
@@ -624,8 +653,10 @@ void GlBackend::State::drawSprites(const RenderFrame& f, const ViewPass& v) {
     glDisable(GL_CULL_FACE);
     for (auto& b : v.billboards) {
         glUniform1i(sprite.loc("uAdditive"), b.additive ? 1 : 0);
-        if (b.additive) glBlendFunc(GL_ONE, GL_ONE);
-        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (b.additive)
+            glBlendFunc(GL_ONE, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glBindTexture(GL_TEXTURE_2D, texture(b.texture));
         glBindSampler(0, samplerClamp);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
@@ -706,14 +737,18 @@ GlBackend::~GlBackend() {
     // queue names, and the queue dies here with the backend.
 }
 
-void GlBackend::contextLost() { s_->reset(); }
+void GlBackend::contextLost() {
+    s_->reset();
+}
 
 std::string GlBackend::rendererName() const {
     const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return r ? r : "";
 }
 
-void GlBackend::finish() { glFinish(); }
+void GlBackend::finish() {
+    glFinish();
+}
 
 void GlBackend::draw(const RenderFrame& f) {
     State& s = *s_;

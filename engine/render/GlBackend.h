@@ -13,7 +13,7 @@
 namespace engine {
 
 class GlBackend : public RenderBackend {
-public:
+  public:
     GlBackend();
     ~GlBackend() override;
 
@@ -29,7 +29,7 @@ public:
 
     struct State;
 
-private:
+  private:
     std::unique_ptr<State> s_;
 };
 

@@ -5,7 +5,7 @@
 namespace engine {
 
 class GpuHandle {
-public:
+  public:
     virtual ~GpuHandle() = default;
 };
 

@@ -13,18 +13,18 @@
 namespace engine {
 
 class Light : public Behaviour {
-public:
+  public:
     enum Kind { kDirectional = 0, kPoint = 1, kSpot = 2 };
 
     int kind = kDirectional;
     Color color{1.0f, 0.93f, 0.8f, 1};  // warm daylight
     float intensity = 1.0f;
     bool shadows = true;
-    float shadowStrength = 0.75f;   // 0: no darkening, 1: only ambient in shadow
-    float shadowDistance = 80;      // metres from the camera covered by the shadow map
-    int shadowResolution = 2048;    // texels along a side of the shadow map
-    float range = 10;               // point and spot: metres to where the light fades out
-    float spotAngle = 45;           // spot: full cone angle, degrees
+    float shadowStrength = 0.75f;  // 0: no darkening, 1: only ambient in shadow
+    float shadowDistance = 80;     // metres from the camera covered by the shadow map
+    int shadowResolution = 2048;   // texels along a side of the shadow map
+    float range = 10;              // point and spot: metres to where the light fades out
+    float spotAngle = 45;          // spot: full cone angle, degrees
 
     void onEnable() override;
     void onDisable() override;

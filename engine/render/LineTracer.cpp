@@ -27,7 +27,9 @@ void LineTracer::show(Vec3 from, Vec3 to) {
     visible_ = true;
 }
 
-float LineTracer::fade() const { return fadeTime > 0 ? clamp01(1 - age_ / fadeTime) : 1.0f; }
+float LineTracer::fade() const {
+    return fadeTime > 0 ? clamp01(1 - age_ / fadeTime) : 1.0f;
+}
 
 Vec3 LineTracer::worldPoint(size_t i) const {
     return worldSpace ? positions[i] : transform().transformPoint(positions[i]);

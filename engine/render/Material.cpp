@@ -55,7 +55,8 @@ std::shared_ptr<Material> Material::placeholder() {
     return p;
 }
 
-std::shared_ptr<Material> Material::fromJson(const std::string& name, const std::string& text, std::string& error) {
+std::shared_ptr<Material> Material::fromJson(const std::string& name, const std::string& text,
+                                             std::string& error) {
     ContentJsonFault fault;
     auto parsed = parseContentJson(text, fault);
     if (!parsed) {
@@ -67,8 +68,9 @@ std::shared_ptr<Material> Material::fromJson(const std::string& name, const std:
         error = "expected a JSON object";
         return nullptr;
     }
-    static const char* known[] = {"shader", "color", "texture", "tiling", "transparent", "additive", "emissive",
-                                  "castShadows", "repaint", "skyTop", "skyHorizon", "skyBottom", "horizonSharpness"};
+    static const char* known[] = {"shader",     "color",     "texture",         "tiling",  "transparent",
+                                  "additive",   "emissive",  "castShadows",     "repaint", "skyTop",
+                                  "skyHorizon", "skyBottom", "horizonSharpness"};
     for (auto& item : doc.items()) {
         const std::string& key = item.key();
         if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) ==
@@ -81,10 +83,14 @@ std::shared_ptr<Material> Material::fromJson(const std::string& name, const std:
     m->name = name;
     if (doc.contains("shader")) {
         std::string s = doc["shader"].is_string() ? doc["shader"].get<std::string>() : "";
-        if (s == "standard") m->shader = Shader::Standard;
-        else if (s == "unlit") m->shader = Shader::Unlit;
-        else if (s == "skyGradient") m->shader = Shader::SkyGradient;
-        else if (s == "skyTexture") m->shader = Shader::SkyTexture;
+        if (s == "standard")
+            m->shader = Shader::Standard;
+        else if (s == "unlit")
+            m->shader = Shader::Unlit;
+        else if (s == "skyGradient")
+            m->shader = Shader::SkyGradient;
+        else if (s == "skyTexture")
+            m->shader = Shader::SkyTexture;
         else {
             error = "/shader: expected \"standard\", \"unlit\", \"skyGradient\" or \"skyTexture\"";
             return nullptr;
@@ -92,9 +98,10 @@ std::shared_ptr<Material> Material::fromJson(const std::string& name, const std:
     }
     if (!loadColor(doc, "color", m->color, error) || !loadColor(doc, "emissive", m->emissive, error) ||
         !loadColor(doc, "skyTop", m->skyTop, error) || !loadColor(doc, "skyHorizon", m->skyHorizon, error) ||
-        !loadColor(doc, "skyBottom", m->skyBottom, error) || !loadBool(doc, "transparent", m->transparent, error) ||
-        !loadBool(doc, "additive", m->additive, error) || !loadBool(doc, "castShadows", m->castShadows, error) ||
-        !loadBool(doc, "repaint", m->repaint, error))
+        !loadColor(doc, "skyBottom", m->skyBottom, error) ||
+        !loadBool(doc, "transparent", m->transparent, error) ||
+        !loadBool(doc, "additive", m->additive, error) ||
+        !loadBool(doc, "castShadows", m->castShadows, error) || !loadBool(doc, "repaint", m->repaint, error))
         return nullptr;
     if (doc.contains("tiling")) {
         const auto& t = doc["tiling"];

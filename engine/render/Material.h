@@ -20,7 +20,7 @@ namespace engine {
 class Texture;
 
 class Material {
-public:
+  public:
     enum class Shader { Standard, Unlit, SkyGradient, SkyTexture };
 
     std::string name;
@@ -33,7 +33,8 @@ public:
     Color emissive{0, 0, 0, 1};
     bool castShadows = true;
     bool repaint = false;
-    Color skyTop{0.32f, 0.55f, 0.86f, 1}, skyHorizon{0.78f, 0.86f, 0.93f, 1}, skyBottom{0.55f, 0.56f, 0.55f, 1};
+    Color skyTop{0.32f, 0.55f, 0.86f, 1}, skyHorizon{0.78f, 0.86f, 0.93f, 1},
+        skyBottom{0.55f, 0.56f, 0.55f, 1};
     float horizonSharpness = 3;  // higher: the horizon band is thinner
 
     bool lit() const { return shader == Shader::Standard; }
@@ -44,7 +45,8 @@ public:
     // folder stays; a missing or faulty file logs once and gives the placeholder material.
     static std::shared_ptr<Material> find(const std::string& name);
     // Parse a material document; on a fault returns null and says where in `error`.
-    static std::shared_ptr<Material> fromJson(const std::string& name, const std::string& text, std::string& error);
+    static std::shared_ptr<Material> fromJson(const std::string& name, const std::string& text,
+                                              std::string& error);
     static std::shared_ptr<Material> placeholder();  // the checker texture, unlit so it shows in the dark
 };
 

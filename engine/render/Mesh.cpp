@@ -29,7 +29,8 @@ std::shared_ptr<Mesh> lathe(const std::vector<Vec2>& profile, int segments) {
         for (int s = 0; s < segments; ++s) {
             Vec3 a = ring(p0, s), b = ring(p0, s + 1), c = ring(p1, s + 1), d = ring(p1, s);
             float u0 = static_cast<float>(s) / segments, u1 = static_cast<float>(s + 1) / segments;
-            float v0 = static_cast<float>(k) / (profile.size() - 1), v1 = static_cast<float>(k + 1) / (profile.size() - 1);
+            float v0 = static_cast<float>(k) / (profile.size() - 1),
+                  v1 = static_cast<float>(k + 1) / (profile.size() - 1);
             std::vector<std::pair<Vec3, Vec2>> corners;
             corners.push_back({a, {u0, v0}});
             if (p0.x > 0) corners.push_back({b, {u1, v0}});
@@ -62,7 +63,8 @@ bool readFile(const std::string& path, std::string& out) {
     return true;
 }
 
-bool readVec3(const nlohmann::json& j, const char* key, Vec3& out, std::string& error, const std::string& where) {
+bool readVec3(const nlohmann::json& j, const char* key, Vec3& out, std::string& error,
+              const std::string& where) {
     if (!j.contains(key)) return true;
     const auto& v = j[key];
     if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
@@ -97,7 +99,8 @@ void Mesh::closeSubmesh() {
 
 void Mesh::append(const Mesh& part, const Mat4& t, bool newSubmesh) {
     // A mirroring transform turns the winding inside out; swapping two corners restores it.
-    Vec3 cx = t.transformVector({1, 0, 0}), cy = t.transformVector({0, 1, 0}), cz = t.transformVector({0, 0, 1});
+    Vec3 cx = t.transformVector({1, 0, 0}), cy = t.transformVector({0, 1, 0}),
+         cz = t.transformVector({0, 0, 1});
     bool mirrored = dot(cross(cx, cy), cz) < 0;
     for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
         MeshVertex v[3];
@@ -120,9 +123,12 @@ void Mesh::projectUvs(size_t firstVertex, Vec2 metres) {
         MeshVertex& v = vertices[i];
         Vec3 n = v.normal, p = v.position;
         float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
-        if (ay >= ax && ay >= az) v.uv = {p.x / metres.x, p.z / metres.y};
-        else if (ax >= az) v.uv = {(n.x > 0 ? -p.z : p.z) / metres.x, -p.y / metres.y};
-        else v.uv = {(n.z > 0 ? p.x : -p.x) / metres.x, -p.y / metres.y};
+        if (ay >= ax && ay >= az)
+            v.uv = {p.x / metres.x, p.z / metres.y};
+        else if (ax >= az)
+            v.uv = {(n.x > 0 ? -p.z : p.z) / metres.x, -p.y / metres.y};
+        else
+            v.uv = {(n.z > 0 ? p.x : -p.x) / metres.x, -p.y / metres.y};
     }
 }
 
@@ -222,13 +228,19 @@ std::shared_ptr<Mesh> Mesh::fromModelJson(const std::string& text, std::string& 
         }
         std::string name = p["mesh"].get<std::string>();
         std::shared_ptr<Mesh> mesh;
-        if (name == "Box") mesh = box();
-        else if (name == "Plane") mesh = plane();
-        else if (name == "Sphere") mesh = sphere();
-        else if (name == "Cylinder") mesh = cylinder();
-        else if (name == "Capsule") mesh = capsule();
+        if (name == "Box")
+            mesh = box();
+        else if (name == "Plane")
+            mesh = plane();
+        else if (name == "Sphere")
+            mesh = sphere();
+        else if (name == "Cylinder")
+            mesh = cylinder();
+        else if (name == "Capsule")
+            mesh = capsule();
         if (!mesh) {
-            error = where + "/mesh: unknown primitive \"" + name + "\" (Box, Plane, Sphere, Cylinder, Capsule)";
+            error =
+                where + "/mesh: unknown primitive \"" + name + "\" (Box, Plane, Sphere, Cylinder, Capsule)";
             return nullptr;
         }
         Vec3 pos{}, rot{}, scl = Vec3::one();
@@ -246,9 +258,10 @@ std::shared_ptr<Mesh> Mesh::fromModelJson(const std::string& text, std::string& 
         Vec2 uvMetres{0, 0};
         if (p.contains("uv")) {
             const auto& u = p["uv"];
-            if (!u.is_array() || u.size() != 2 || !u[0].is_number() || !u[1].is_number() || u[0].get<float>() <= 0 ||
-                u[1].get<float>() <= 0) {
-                error = where + "/uv: expected [metres per texture across, metres per texture up], both above 0";
+            if (!u.is_array() || u.size() != 2 || !u[0].is_number() || !u[1].is_number() ||
+                u[0].get<float>() <= 0 || u[1].get<float>() <= 0) {
+                error =
+                    where + "/uv: expected [metres per texture across, metres per texture up], both above 0";
                 return nullptr;
             }
             uvMetres = {u[0].get<float>(), u[1].get<float>()};
@@ -272,7 +285,11 @@ std::shared_ptr<Mesh> Mesh::fromModelJson(const std::string& text, std::string& 
 
 std::shared_ptr<Mesh> Mesh::find(const std::string& name) {
     static const std::unordered_map<std::string, std::shared_ptr<Mesh>> primitives = {
-        {"Box", box()}, {"Plane", plane()}, {"Sphere", sphere()}, {"Cylinder", cylinder()}, {"Capsule", capsule()}};
+        {"Box", box()},
+        {"Plane", plane()},
+        {"Sphere", sphere()},
+        {"Cylinder", cylinder()},
+        {"Capsule", capsule()}};
     if (auto it = primitives.find(name); it != primitives.end()) return it->second;
 
     std::string file = Paths::content("models/" + name + ".model.json");

@@ -29,7 +29,7 @@ struct SkinWeights {
 };
 
 class Mesh {
-public:
+  public:
     struct Submesh {
         uint32_t firstIndex = 0, indexCount = 0;  // drawn with the renderer's material of the same slot
     };
@@ -51,11 +51,11 @@ public:
 
     // Procedural primitives, centred on the origin, one unit across (the usual sizes). Each call
     // builds a new mesh; find() hands out shared ones, which batch together.
-    static std::shared_ptr<Mesh> box();                          // 1 x 1 x 1
-    static std::shared_ptr<Mesh> plane();                        // 10 x 10 in x/z, facing +y
-    static std::shared_ptr<Mesh> sphere(int segments = 12, int rings = 8);  // diameter 1
-    static std::shared_ptr<Mesh> cylinder(int segments = 12);    // diameter 1, height 2
-    static std::shared_ptr<Mesh> capsule(int segments = 12, int rings = 6); // diameter 1, height 2
+    static std::shared_ptr<Mesh> box();                                      // 1 x 1 x 1
+    static std::shared_ptr<Mesh> plane();                                    // 10 x 10 in x/z, facing +y
+    static std::shared_ptr<Mesh> sphere(int segments = 12, int rings = 8);   // diameter 1
+    static std::shared_ptr<Mesh> cylinder(int segments = 12);                // diameter 1, height 2
+    static std::shared_ptr<Mesh> capsule(int segments = 12, int rings = 6);  // diameter 1, height 2
     // A primitive by name ("Box", "Plane", "Sphere", "Cylinder", "Capsule") or a content model.
     // Unknown names and faulty model files are logged once and give null.
     static std::shared_ptr<Mesh> find(const std::string& name);
@@ -67,7 +67,8 @@ public:
     void closeSubmesh();
     // Texture coordinates from position for the vertices from firstVertex on, one texture per
     // `metres` (across, up) on walls and (x, z) on horizontal faces.
-    void projectUvs(size_t firstVertex, Vec2 metres);  // the indices added since the last call become one submesh
+    void projectUvs(size_t firstVertex,
+                    Vec2 metres);  // the indices added since the last call become one submesh
     void append(const Mesh& part, const Mat4& transform, bool newSubmesh);
     void computeBounds();
 
@@ -79,7 +80,7 @@ public:
     // For the graphics backend only.
     std::unique_ptr<GpuHandle>& gpu() const { return gpu_; }
 
-private:
+  private:
     mutable std::unique_ptr<GpuHandle> gpu_;
 };
 

@@ -12,12 +12,16 @@ void MeshRenderer::resolve() {
     resolved_ = true;
     if (!meshData_ && !mesh.empty()) meshData_ = Mesh::find(mesh);
     if (materials_.empty()) {
-        if (materials.empty()) materials_.push_back(Material::make({0.8f, 0.8f, 0.8f, 1}));
-        else setMaterialNames(materials);
+        if (materials.empty())
+            materials_.push_back(Material::make({0.8f, 0.8f, 0.8f, 1}));
+        else
+            setMaterialNames(materials);
     }
 }
 
-void MeshRenderer::awake() { resolve(); }
+void MeshRenderer::awake() {
+    resolve();
+}
 
 void MeshRenderer::onEnable() {
     resolve();

@@ -16,7 +16,7 @@ class Material;
 class Mesh;
 
 class MeshRenderer : public Behaviour {
-public:
+  public:
     std::string mesh;                    // primitive or model name (see Mesh::find)
     std::vector<std::string> materials;  // material names, one per submesh
     bool castShadows = true;
@@ -39,7 +39,7 @@ public:
 
     static void describe(Describe<MeshRenderer>& d);
 
-private:
+  private:
     void resolve();
     std::shared_ptr<Mesh> meshData_;
     std::vector<std::shared_ptr<Material>> materials_;

@@ -50,14 +50,18 @@ void ParticleEmitter::onDisable() {
     emitDebt_ = 0;
 }
 
-void ParticleEmitter::update() { simulate(Time::deltaTime()); }
+void ParticleEmitter::update() {
+    simulate(Time::deltaTime());
+}
 
 void ParticleEmitter::play() {
     emitting = true;
     emit(burst);
 }
 
-float ParticleEmitter::random01() { return static_cast<float>(rng_() - rng_.min()) / static_cast<float>(rng_.max() - rng_.min()); }
+float ParticleEmitter::random01() {
+    return static_cast<float>(rng_() - rng_.min()) / static_cast<float>(rng_.max() - rng_.min());
+}
 
 void ParticleEmitter::spawn() {
     if (static_cast<int>(particles_.size()) >= maxParticles) return;
@@ -70,7 +74,8 @@ void ParticleEmitter::spawn() {
     float phi = random01() * 2 * kPi;
     Vec3 local{sz * std::cos(phi), sz * std::sin(phi), cz};
     float v = speed * (1 + speedRandom * (random01() * 2 - 1));
-    Vec3 scatter{boxSize.x * (random01() - 0.5f), boxSize.y * (random01() - 0.5f), boxSize.z * (random01() - 0.5f)};
+    Vec3 scatter{boxSize.x * (random01() - 0.5f), boxSize.y * (random01() - 0.5f),
+                 boxSize.z * (random01() - 0.5f)};
     if (worldSpace) {
         p.position = transform().position() + transform().rotation() * scatter;
         p.velocity = transform().rotation() * local * v;
@@ -107,11 +112,13 @@ void ParticleEmitter::simulate(float dt) {
 
 Color ParticleEmitter::colorAt(const Particle& p) const {
     float t = clamp01(p.age / p.life);
-    return {lerp(startColor.r, endColor.r, t), lerp(startColor.g, endColor.g, t), lerp(startColor.b, endColor.b, t),
-            lerp(startColor.a, endColor.a, t)};
+    return {lerp(startColor.r, endColor.r, t), lerp(startColor.g, endColor.g, t),
+            lerp(startColor.b, endColor.b, t), lerp(startColor.a, endColor.a, t)};
 }
 
-float ParticleEmitter::sizeAt(const Particle& p) const { return lerp(startSize, endSize, clamp01(p.age / p.life)); }
+float ParticleEmitter::sizeAt(const Particle& p) const {
+    return lerp(startSize, endSize, clamp01(p.age / p.life));
+}
 
 Vec3 ParticleEmitter::worldPosition(const Particle& p) const {
     return worldSpace ? p.position : transform().transformPoint(p.position);
@@ -137,7 +144,9 @@ void ParticleEmitter::describe(Describe<ParticleEmitter>& d) {
         .field("worldSpace", &ParticleEmitter::worldSpace)
         .field("additive", &ParticleEmitter::additive)
         .field("texture", &ParticleEmitter::texture);
-    d.op("Play", &ParticleEmitter::play).op("Stop", &ParticleEmitter::stop).op("Emit", &ParticleEmitter::emit);
+    d.op("Play", &ParticleEmitter::play)
+        .op("Stop", &ParticleEmitter::stop)
+        .op("Emit", &ParticleEmitter::emit);
     d.op("SetEmission", &ParticleEmitter::setEmission);
 }
 

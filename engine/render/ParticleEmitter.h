@@ -18,25 +18,25 @@ namespace engine {
 class Texture;
 
 class ParticleEmitter : public Behaviour {
-public:
+  public:
     bool emitting = true;
-    float rate = 10;             // particles per second while emitting
-    int burst = 0;               // particles at once when it starts playing
-    float lifetime = 1.5f;       // seconds
-    float lifetimeRandom = 0.2f; // fraction of lifetime varied per particle
-    float speed = 3;             // metres per second at birth
-    float speedRandom = 0.3f;    // fraction of speed varied per particle
-    float spread = 25;           // half-angle of the emission cone, degrees
-    float gravity = 0;           // metres per second squared, downward
-    float drag = 0;              // fraction of velocity lost per second
+    float rate = 10;                         // particles per second while emitting
+    int burst = 0;                           // particles at once when it starts playing
+    float lifetime = 1.5f;                   // seconds
+    float lifetimeRandom = 0.2f;             // fraction of lifetime varied per particle
+    float speed = 3;                         // metres per second at birth
+    float speedRandom = 0.3f;                // fraction of speed varied per particle
+    float spread = 25;                       // half-angle of the emission cone, degrees
+    float gravity = 0;                       // metres per second squared, downward
+    float drag = 0;                          // fraction of velocity lost per second
     float startSize = 0.4f, endSize = 1.0f;  // metres
     Color startColor{1, 1, 1, 1}, endColor{1, 1, 1, 0};
     int maxParticles = 500;
-    bool worldSpace = true;      // false: particles move with the object
-    bool additive = false;       // glows add light instead of covering
-    std::string texture;         // empty: a soft round sprite
-    Vec3 boxSize{0, 0, 0};       // births scattered over this box round the object (local axes); 0: a point
-    float stretch = 0;           // seconds of travel each sprite is drawn long along its velocity (rain); 0: round
+    bool worldSpace = true;  // false: particles move with the object
+    bool additive = false;   // glows add light instead of covering
+    std::string texture;     // empty: a soft round sprite
+    Vec3 boxSize{0, 0, 0};   // births scattered over this box round the object (local axes); 0: a point
+    float stretch = 0;  // seconds of travel each sprite is drawn long along its velocity (rain); 0: round
 
     struct Particle {
         Vec3 position, velocity;
@@ -48,12 +48,12 @@ public:
     void onDisable() override;
     void update() override;
 
-    void play();                  // emit the burst and keep emitting
+    void play();  // emit the burst and keep emitting
     void stop() { emitting = false; }
     void setEmission(bool on) { emitting = on; }
     void emit(int count);
     void clear() { particles_.clear(); }
-    void simulate(float dt);      // advance by dt seconds (update does this with game time)
+    void simulate(float dt);  // advance by dt seconds (update does this with game time)
 
     const std::vector<Particle>& particles() const { return particles_; }
     size_t particleCount() const { return particles_.size(); }
@@ -64,7 +64,7 @@ public:
 
     static void describe(Describe<ParticleEmitter>& d);
 
-private:
+  private:
     void spawn();
     float random01();
     std::vector<Particle> particles_;

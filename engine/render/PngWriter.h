@@ -8,7 +8,7 @@
 namespace engine {
 
 class PngWriter {
-public:
+  public:
     static bool write(const std::string& file, int width, int height, const std::vector<uint8_t>& rgba,
                       std::string& error);
 };

@@ -21,11 +21,14 @@ uint64_t fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
     return h;
 }
 
-std::string pathOf(const std::string& key) { return Paths::cacheDir() + "/programs/" + key + ".bin"; }
+std::string pathOf(const std::string& key) {
+    return Paths::cacheDir() + "/programs/" + key + ".bin";
+}
 
 }  // namespace
 
-std::string ProgramCache::key(const std::string& driver, const std::string& vertex, const std::string& fragment) {
+std::string ProgramCache::key(const std::string& driver, const std::string& vertex,
+                              const std::string& fragment) {
     uint64_t h = fnv(driver.data(), driver.size());
     h = fnv("\n", 1, h);
     h = fnv(vertex.data(), vertex.size(), h);
@@ -76,7 +79,11 @@ void ProgramCache::drop(const std::string& key) {
     std::filesystem::remove(pathOf(key), ec);
 }
 
-int ProgramCache::loaded() { return loadedCount; }
-void ProgramCache::countLoaded() { ++loadedCount; }
+int ProgramCache::loaded() {
+    return loadedCount;
+}
+void ProgramCache::countLoaded() {
+    ++loadedCount;
+}
 
 }  // namespace engine

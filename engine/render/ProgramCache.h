@@ -11,7 +11,7 @@
 namespace engine {
 
 class ProgramCache {
-public:
+  public:
     static std::string key(const std::string& driver, const std::string& vertex, const std::string& fragment);
     // False when nothing sound is stored under `key`.
     static bool read(const std::string& key, uint32_t& format, std::vector<uint8_t>& binary);

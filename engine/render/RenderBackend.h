@@ -11,7 +11,7 @@ namespace engine {
 struct RenderFrame;
 
 class RenderBackend {
-public:
+  public:
     virtual ~RenderBackend() = default;
     virtual void draw(const RenderFrame& frame) = 0;
     // The last drawn frame, rows from the top, RGBA8. False with `error` when there is none.

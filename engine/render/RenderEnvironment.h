@@ -10,7 +10,7 @@
 namespace engine {
 
 class RenderEnvironment : public Behaviour {
-public:
+  public:
     std::string skybox;  // material name; empty: the camera's background colour
     Color ambientSky{0.55f, 0.62f, 0.72f, 1}, ambientEquator{0.45f, 0.45f, 0.42f, 1},
         ambientGround{0.28f, 0.26f, 0.24f, 1};

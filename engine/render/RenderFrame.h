@@ -33,8 +33,8 @@ struct LocalLight {
     Vec3 direction{0, 0, 1};  // spot: the cone's axis
     Color color;              // colour times intensity
     float range = 10;
-    float cosOuter = -2;      // spot: cosine of the cone's half angle; point: below -1
-    float cosInner = -1;      // spot: full strength inside this
+    float cosOuter = -2;  // spot: cosine of the cone's half angle; point: below -1
+    float cosInner = -1;  // spot: full strength inside this
 };
 
 struct BillboardVertex {
@@ -53,7 +53,7 @@ struct ViewPass {
     Mat4 view, projection;
     Vec3 cameraPosition;
     int x = 0, y = 0, width = 1, height = 1;  // pixels, origin top-left
-    int clearFlags = 0;                        // Camera::ClearFlags
+    int clearFlags = 0;                       // Camera::ClearFlags
     Color background;
     std::vector<MeshBatch> opaque;
     std::vector<MeshBatch> transparent;  // back to front
@@ -75,7 +75,7 @@ struct RenderFrame {
     Vec3 sunDirection{0, -1, 0};  // the way the light travels
     Color sunColor{0, 0, 0, 1};   // colour times intensity; black without a sun
     Color ambientSky, ambientEquator, ambientGround;
-    int fogMode = 0;              // RenderSettings::FogMode
+    int fogMode = 0;  // RenderSettings::FogMode
     Color fogColor;
     float fogStart = 0, fogEnd = 1, fogDensity = 0;
     const Material* sky = nullptr;

@@ -21,24 +21,50 @@ State& state() {
 
 }  // namespace
 
-std::shared_ptr<Material> RenderSettings::skybox() { return state().sky; }
-void RenderSettings::setSkybox(std::shared_ptr<Material> sky) { state().sky = std::move(sky); }
-Color RenderSettings::ambientSkyColor() { return state().ambientSky; }
-Color RenderSettings::ambientEquatorColor() { return state().ambientEquator; }
-Color RenderSettings::ambientGroundColor() { return state().ambientGround; }
+std::shared_ptr<Material> RenderSettings::skybox() {
+    return state().sky;
+}
+void RenderSettings::setSkybox(std::shared_ptr<Material> sky) {
+    state().sky = std::move(sky);
+}
+Color RenderSettings::ambientSkyColor() {
+    return state().ambientSky;
+}
+Color RenderSettings::ambientEquatorColor() {
+    return state().ambientEquator;
+}
+Color RenderSettings::ambientGroundColor() {
+    return state().ambientGround;
+}
 void RenderSettings::setAmbient(Color sky, Color equator, Color ground) {
     state().ambientSky = sky;
     state().ambientEquator = equator;
     state().ambientGround = ground;
 }
-void RenderSettings::setAmbientSkyColor(Color c) { state().ambientSky = c; }
-void RenderSettings::setAmbientEquatorColor(Color c) { state().ambientEquator = c; }
-void RenderSettings::setAmbientGroundColor(Color c) { state().ambientGround = c; }
-RenderSettings::FogMode RenderSettings::fogMode() { return state().fogMode; }
-Color RenderSettings::fogColor() { return state().fogColor; }
-float RenderSettings::fogStart() { return state().fogStart; }
-float RenderSettings::fogEnd() { return state().fogEnd; }
-float RenderSettings::fogDensity() { return state().fogDensity; }
+void RenderSettings::setAmbientSkyColor(Color c) {
+    state().ambientSky = c;
+}
+void RenderSettings::setAmbientEquatorColor(Color c) {
+    state().ambientEquator = c;
+}
+void RenderSettings::setAmbientGroundColor(Color c) {
+    state().ambientGround = c;
+}
+RenderSettings::FogMode RenderSettings::fogMode() {
+    return state().fogMode;
+}
+Color RenderSettings::fogColor() {
+    return state().fogColor;
+}
+float RenderSettings::fogStart() {
+    return state().fogStart;
+}
+float RenderSettings::fogEnd() {
+    return state().fogEnd;
+}
+float RenderSettings::fogDensity() {
+    return state().fogDensity;
+}
 void RenderSettings::setFog(FogMode mode, Color color, float start, float end, float density) {
     auto& s = state();
     s.fogMode = mode;
@@ -47,6 +73,8 @@ void RenderSettings::setFog(FogMode mode, Color color, float start, float end, f
     s.fogEnd = end;
     s.fogDensity = density;
 }
-void RenderSettings::reset() { state() = State{}; }
+void RenderSettings::reset() {
+    state() = State{};
+}
 
 }  // namespace engine

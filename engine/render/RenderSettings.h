@@ -13,7 +13,7 @@ namespace engine {
 class Material;
 
 class RenderSettings {
-public:
+  public:
     enum class FogMode { Off, Linear, Exponential };
 
     static std::shared_ptr<Material> skybox();  // null: the camera's background colour

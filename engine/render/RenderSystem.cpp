@@ -28,7 +28,9 @@ struct Frustum {
     explicit Frustum(const Mat4& m) {
         auto row = [&](int r) { return Vec4{m.at(r, 0), m.at(r, 1), m.at(r, 2), m.at(r, 3)}; };
         Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-        auto add = [](Vec4 a, Vec4 b, float s) { return Vec4{a.x + s * b.x, a.y + s * b.y, a.z + s * b.z, a.w + s * b.w}; };
+        auto add = [](Vec4 a, Vec4 b, float s) {
+            return Vec4{a.x + s * b.x, a.y + s * b.y, a.z + s * b.z, a.w + s * b.w};
+        };
         planes[0] = add(r3, r0, 1);
         planes[1] = add(r3, r0, -1);
         planes[2] = add(r3, r1, 1);
@@ -89,11 +91,14 @@ struct BatchKeyHash {
 // Groups instances by mesh, submesh and material, then writes them out as instanced batches.
 // Each group keeps the box round its instances, to pick the lights that reach it.
 class Batcher {
-public:
+  public:
     void add(const BatchKey& key, const Mat4& m, const WorldBounds& b) {
         auto [it, fresh] = index_.try_emplace(key, groups_.size());
-        if (fresh) groups_.push_back({key, {}, b.centre - Vec3{b.radius, b.radius, b.radius},
-                                      b.centre + Vec3{b.radius, b.radius, b.radius}});
+        if (fresh)
+            groups_.push_back({key,
+                               {},
+                               b.centre - Vec3{b.radius, b.radius, b.radius},
+                               b.centre + Vec3{b.radius, b.radius, b.radius}});
         Group& g = groups_[it->second];
         g.matrices.push_back(m);
         g.lo = {std::min(g.lo.x, b.centre.x - b.radius), std::min(g.lo.y, b.centre.y - b.radius),
@@ -116,7 +121,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Group {
         BatchKey key;
         std::vector<Mat4> matrices;
@@ -127,8 +132,9 @@ private:
 };
 
 bool coversScreen(const Camera& c) {
-    return c.clearFlags != Camera::kClearDepthOnly && c.viewportPosition.x <= 0 && c.viewportPosition.y <= 0 &&
-           c.viewportPosition.x + c.viewportSize.x >= 1 && c.viewportPosition.y + c.viewportSize.y >= 1;
+    return c.clearFlags != Camera::kClearDepthOnly && c.viewportPosition.x <= 0 &&
+           c.viewportPosition.y <= 0 && c.viewportPosition.x + c.viewportSize.x >= 1 &&
+           c.viewportPosition.y + c.viewportSize.y >= 1;
 }
 
 }  // namespace
@@ -137,28 +143,56 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(st
     Draw2D::setAccepting(true);
 }
 
-RenderSystem::~RenderSystem() { Draw2D::setAccepting(false); }
+RenderSystem::~RenderSystem() {
+    Draw2D::setAccepting(false);
+}
 
 RenderSystem* RenderSystem::current() {
     Engine* e = Engine::tryCurrent();
     return e ? e->system<RenderSystem>() : nullptr;
 }
 
-void RenderSystem::sceneChanged() { RenderSettings::reset(); }
+void RenderSystem::sceneChanged() {
+    RenderSettings::reset();
+}
 
-void RenderSystem::add(Camera* c) { SystemList<Camera>::shared().add(c); }
-void RenderSystem::remove(Camera* c) { SystemList<Camera>::shared().remove(c); }
-void RenderSystem::add(MeshRenderer* r) { SystemList<MeshRenderer>::shared().add(r); }
-void RenderSystem::remove(MeshRenderer* r) { SystemList<MeshRenderer>::shared().remove(r); }
-void RenderSystem::add(Light* l) { SystemList<Light>::shared().add(l); }
-void RenderSystem::remove(Light* l) { SystemList<Light>::shared().remove(l); }
-void RenderSystem::add(ParticleEmitter* e) { SystemList<ParticleEmitter>::shared().add(e); }
-void RenderSystem::remove(ParticleEmitter* e) { SystemList<ParticleEmitter>::shared().remove(e); }
-void RenderSystem::add(LineTracer* t) { SystemList<LineTracer>::shared().add(t); }
-void RenderSystem::remove(LineTracer* t) { SystemList<LineTracer>::shared().remove(t); }
+void RenderSystem::add(Camera* c) {
+    SystemList<Camera>::shared().add(c);
+}
+void RenderSystem::remove(Camera* c) {
+    SystemList<Camera>::shared().remove(c);
+}
+void RenderSystem::add(MeshRenderer* r) {
+    SystemList<MeshRenderer>::shared().add(r);
+}
+void RenderSystem::remove(MeshRenderer* r) {
+    SystemList<MeshRenderer>::shared().remove(r);
+}
+void RenderSystem::add(Light* l) {
+    SystemList<Light>::shared().add(l);
+}
+void RenderSystem::remove(Light* l) {
+    SystemList<Light>::shared().remove(l);
+}
+void RenderSystem::add(ParticleEmitter* e) {
+    SystemList<ParticleEmitter>::shared().add(e);
+}
+void RenderSystem::remove(ParticleEmitter* e) {
+    SystemList<ParticleEmitter>::shared().remove(e);
+}
+void RenderSystem::add(LineTracer* t) {
+    SystemList<LineTracer>::shared().add(t);
+}
+void RenderSystem::remove(LineTracer* t) {
+    SystemList<LineTracer>::shared().remove(t);
+}
 
-std::vector<Camera*> RenderSystem::cameras() { return SystemList<Camera>::shared().snapshot(); }
-size_t RenderSystem::rendererCount() { return SystemList<MeshRenderer>::shared().size(); }
+std::vector<Camera*> RenderSystem::cameras() {
+    return SystemList<Camera>::shared().snapshot();
+}
+size_t RenderSystem::rendererCount() {
+    return SystemList<MeshRenderer>::shared().size();
+}
 
 Camera* RenderSystem::mainCamera() const {
     Camera* best = nullptr;
@@ -221,7 +255,8 @@ void RenderSystem::buildFrame(RenderFrame& f) {
         if (coversScreen(*c)) break;
     }
     std::reverse(drawn.begin(), drawn.end());
-    if (!drawn.empty() && sun && sun->shadows && shadowsAllowed && sun->intensity > 0) buildShadow(f, *drawn.back(), *sun);
+    if (!drawn.empty() && sun && sun->shadows && shadowsAllowed && sun->intensity > 0)
+        buildShadow(f, *drawn.back(), *sun);
     if (!drawn.empty()) gatherLights(f, *drawn.back());
     for (Camera* c : drawn) buildView(f, *c);
 }
@@ -311,7 +346,8 @@ void RenderSystem::gatherLights(RenderFrame& f, const Camera& cam) {
         }
         found.push_back({distance(p, eye), out});
     }
-    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.distance < b.distance; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return a.distance < b.distance; });
     if (found.size() > kMaxFrameLights) found.resize(kMaxFrameLights);
     for (auto& x : found) f.lights.push_back(x.light);
 }
@@ -336,10 +372,12 @@ void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& s
 
     int res = std::clamp(sun.shadowResolution, 256, 4096);
     float texel = 2 * radius / static_cast<float>(res);
-    float cx = std::floor(dot(centre, right) / texel) * texel, cy = std::floor(dot(centre, up) / texel) * texel;
+    float cx = std::floor(dot(centre, right) / texel) * texel,
+          cy = std::floor(dot(centre, up) / texel) * texel;
     float cz = dot(centre, fwd);
     const float behind = 150;  // casters this far towards the sun still throw shadows in
-    Mat4 proj = Mat4::orthographic(cx - radius, cx + radius, cy - radius, cy + radius, cz - radius - behind, cz + radius);
+    Mat4 proj = Mat4::orthographic(cx - radius, cx + radius, cy - radius, cy + radius, cz - radius - behind,
+                                   cz + radius);
 
     ShadowPass& s = f.shadow;
     s.enabled = true;
@@ -376,7 +414,8 @@ void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& s
 void RenderSystem::buildBillboards(RenderFrame& f, ViewPass& v, const Camera& cam) {
     Vec3 right = cam.transform().right(), up = cam.transform().up();
     auto push = [&](const Texture* tex, bool additive) {
-        if (v.billboards.empty() || v.billboards.back().texture != tex || v.billboards.back().additive != additive)
+        if (v.billboards.empty() || v.billboards.back().texture != tex ||
+            v.billboards.back().additive != additive)
             v.billboards.push_back({tex, additive, static_cast<uint32_t>(f.billboards.size()), 0});
     };
     auto quad = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color ca, Color cb, Color cc, Color cd) {
@@ -423,7 +462,8 @@ void RenderSystem::buildBillboards(RenderFrame& f, ViewPass& v, const Camera& ca
             auto colorAt = [&](size_t k) {
                 float u = static_cast<float>(k) / static_cast<float>(n - 1);
                 Color s = t->startColor, e = t->endColor;
-                return Color{lerp(s.r, e.r, u), lerp(s.g, e.g, u), lerp(s.b, e.b, u), lerp(s.a, e.a, u) * fade};
+                return Color{lerp(s.r, e.r, u), lerp(s.g, e.g, u), lerp(s.b, e.b, u),
+                             lerp(s.a, e.a, u) * fade};
             };
             Color ca = colorAt(i), cb = colorAt(i + 1);
             quad(a + side, b + side, b - side, a - side, ca, cb, cb, ca);

@@ -27,7 +27,7 @@ class ParticleEmitter;
 class RenderBackend;
 
 class RenderSystem : public System {
-public:
+  public:
     explicit RenderSystem(std::unique_ptr<RenderBackend> backend = nullptr);
     ~RenderSystem() override;
 
@@ -38,7 +38,7 @@ public:
     static inline int frameRateCap = 0;
 
     void render() override;
-    void sceneChanged() override;    // a new scene starts from the default lighting settings
+    void sceneChanged() override;  // a new scene starts from the default lighting settings
     FrameOrder order() const override { return FrameOrder::Render; }
 
     static void add(Camera* c);
@@ -70,7 +70,7 @@ public:
     bool readPixels(int& width, int& height, std::vector<uint8_t>& rgba, std::string& error);
     bool saveScreenshot(const std::string& file, std::string& error);  // the last drawn frame as PNG
 
-private:
+  private:
     void buildView(RenderFrame& f, const Camera& cam);
     void buildShadow(RenderFrame& f, const Camera& cam, const Light& sun);
     void gatherLights(RenderFrame& f, const Camera& cam);

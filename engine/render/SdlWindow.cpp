@@ -27,7 +27,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& o, std::string& 
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     w->vsync_ = o.vsync;
     w->gles_ = o.gles;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, o.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        o.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, o.gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -35,8 +36,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& o, std::string& 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
-    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
-                                  std::max(1, o.height), flags);
+    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(1, o.width), std::max(1, o.height), flags);
     if (!w->window_) {
         error = std::string("cannot create a window (") + SDL_GetError() + ")";
         return nullptr;
@@ -63,8 +64,8 @@ bool SdlWindow::makeContext(std::string& error) {
     }
     int version = epoxy_gl_version();
     if (epoxy_is_desktop_gl() == gles_ || version < (gles_ ? 30 : 33)) {
-        error = std::string(epoxy_is_desktop_gl() ? "OpenGL " : "OpenGL ES ") + std::to_string(version / 10) + "." +
-                std::to_string(version % 10) + " is not what was asked for; " + wanted + " is needed";
+        error = std::string(epoxy_is_desktop_gl() ? "OpenGL " : "OpenGL ES ") + std::to_string(version / 10) +
+                "." + std::to_string(version % 10) + " is not what was asked for; " + wanted + " is needed";
         return false;
     }
     if (!announced_) {
@@ -75,7 +76,8 @@ bool SdlWindow::makeContext(std::string& error) {
     // The swap interval belongs to the context, so every new context gets it again.
     if (SDL_GL_SetSwapInterval(vsync_ ? 1 : 0) != 0 && vsync_ && !warnedVsync_) {
         warnedVsync_ = true;
-        log(std::string("window: vsync is not available here (") + SDL_GetError() + "); frames are not paced");
+        log(std::string("window: vsync is not available here (") + SDL_GetError() +
+            "); frames are not paced");
     }
     return true;
 }
@@ -105,47 +107,47 @@ void SdlWindow::updateSize() {
 void SdlWindow::handle(const void* event, Events& out) {
     const auto& e = *static_cast<const SDL_Event*>(event);
     switch (e.type) {
-    case SDL_QUIT:
-        out.quit = true;
-        break;
-    case SDL_APP_WILLENTERBACKGROUND:
-    case SDL_APP_DIDENTERBACKGROUND:
-        if (!background_) out.enteredBackground = true;
-        background_ = true;
-        break;
-    case SDL_APP_DIDENTERFOREGROUND:
-        if (background_) out.leftBackground = true;
-        background_ = false;
-        break;
-    case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_QUIT:
+            out.quit = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
             if (!background_) out.enteredBackground = true;
             background_ = true;
             break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_APP_DIDENTERFOREGROUND:
             if (background_) out.leftBackground = true;
             background_ = false;
             break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            out.focusLost = true;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            out.focusGained = true;
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            updateSize();
-            out.resized = true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (!background_) out.enteredBackground = true;
+                    background_ = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (background_) out.leftBackground = true;
+                    background_ = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    out.focusLost = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    out.focusGained = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateSize();
+                    out.resized = true;
+                    break;
+                default:
+                    break;
+            }
             break;
         default:
             break;
-        }
-        break;
-    default:
-        break;
     }
 }
 
@@ -174,6 +176,8 @@ SdlWindow::Events SdlWindow::wait(int timeoutMs, const std::function<void(const 
     return out;
 }
 
-void SdlWindow::swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
+void SdlWindow::swap() {
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+}
 
 }  // namespace engine

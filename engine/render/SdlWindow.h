@@ -1,7 +1,8 @@
 #pragma once
 // The platform window and its OpenGL context, through SDL2: OpenGL 3.3 core on the desktop or,
-// when asked, OpenGL ES 3.0 (the phone's API; Mesa offers it on the desktop too), landscape, swap interval set on every context (re)creation, touches not doubled as mouse
-// events. SDL stays out of this header; events are handed on as `const void*` to SDL_Event.
+// when asked, OpenGL ES 3.0 (the phone's API; Mesa offers it on the desktop too), landscape, swap interval
+// set on every context (re)creation, touches not doubled as mouse events. SDL stays out of this header;
+// events are handed on as `const void*` to SDL_Event.
 
 #include <functional>
 #include <memory>
@@ -15,11 +16,11 @@ struct WindowOptions {
     bool fullscreen = false;
     bool hidden = false;  // tests and benchmarks draw offscreen
     bool vsync = true;
-    bool gles = false;    // an OpenGL ES 3.0 context instead of 3.3 core
+    bool gles = false;  // an OpenGL ES 3.0 context instead of 3.3 core
 };
 
 class SdlWindow {
-public:
+  public:
     // Null with `error` when there is no display or no usable context.
     static std::unique_ptr<SdlWindow> open(const WindowOptions& options, std::string& error);
     ~SdlWindow();
@@ -42,10 +43,10 @@ public:
     bool restoreContext(std::string& error);
 
     void swap();
-    int width() const { return width_; }   // drawable pixels
+    int width() const { return width_; }  // drawable pixels
     int height() const { return height_; }
 
-private:
+  private:
     SdlWindow() = default;
     bool makeContext(std::string& error);
     void handle(const void* event, Events& out);

@@ -13,7 +13,7 @@
 namespace engine {
 
 class Texture {
-public:
+  public:
     static std::shared_ptr<Texture> fromPixels(int w, int h, const uint8_t* rgba);  // copies the pixels
     // PNG/JPEG/TGA through stb_image; a relative name is looked up in the content folder. The
     // same file gives the same texture while someone holds it. Missing or unreadable: the
@@ -35,7 +35,7 @@ public:
     // For the graphics backend only.
     std::unique_ptr<GpuHandle>& gpu() const { return gpu_; }
 
-private:
+  private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     bool placeholder_ = false;

@@ -23,7 +23,9 @@ void Button::awake() {
     if (!targetGraphic) targetGraphic = Ref<UiGraphic>(getComponent<UiGraphic>());
 }
 
-std::vector<Button*> Button::withBindings() { return SystemList<Button>::shared().snapshot(); }
+std::vector<Button*> Button::withBindings() {
+    return SystemList<Button>::shared().snapshot();
+}
 
 void Button::onEnable() {
     if (key.code >= 0 || gamepadButton.code >= 0) SystemList<Button>::shared().add(this);

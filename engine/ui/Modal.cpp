@@ -4,6 +4,8 @@
 
 namespace engine {
 
-void Modal::describe(Describe<Modal>& d) { d.field("dimColor", &Modal::dimColor); }
+void Modal::describe(Describe<Modal>& d) {
+    d.field("dimColor", &Modal::dimColor);
+}
 
 }  // namespace engine

@@ -61,7 +61,8 @@ void StatsOverlay::draw(UiDrawList& list) {
         float share = static_cast<float>(std::min(1.0, frames[i] / kGraphTop));
         float h = std::max(share * graph.h, unit);
         bool slow = frames[i] > FrameStats::kSlowFrame;
-        list.quad({graph.x + static_cast<float>(i) * barWidth, graph.y + graph.h - h, std::max(barWidth - unit * 0.5f, unit), h},
+        list.quad({graph.x + static_cast<float>(i) * barWidth, graph.y + graph.h - h,
+                   std::max(barWidth - unit * 0.5f, unit), h},
                   slow ? Color{1, 0.35f, 0.25f, 1} : Color{0.4f, 0.9f, 0.4f, 1});
     }
     float line60 = graph.y + graph.h * static_cast<float>(1 - FrameStats::kSlowFrame / kGraphTop);

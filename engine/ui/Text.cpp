@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/Log.h"
 #include "engine/core/Describe.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Font.h"
 
 namespace engine {
@@ -49,8 +49,9 @@ void Text::draw(UiDrawList& list, const UiScreenRect& r, float scale) {
     // cost a frame.
     std::vector<unsigned> cps = Font::decode(text);
     if (cps.size() > kMaxCodePoints) {
-        if (!toldTooLong_) log("ui: a text of " + std::to_string(cps.size()) + " characters is cut to " +
-                               std::to_string(kMaxCodePoints));
+        if (!toldTooLong_)
+            log("ui: a text of " + std::to_string(cps.size()) + " characters is cut to " +
+                std::to_string(kMaxCodePoints));
         toldTooLong_ = true;
         cps.resize(kMaxCodePoints);
     }

@@ -114,8 +114,7 @@ bool loadOne(UiBinding& b, const nlohmann::json& j, LoadContext& c) {
         else if (arg->is_number()) {
             c.pointer = base + "/arg";
             return c.outOfRange("int or float", *arg);
-        }
-        else if (arg->is_string())
+        } else if (arg->is_string())
             b.arg = arg->get<std::string>();
         else {
             c.pointer = base + "/arg";

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Find.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -22,7 +22,9 @@ constexpr const char* kHud = "/gpUiManager";
 constexpr float kReach = 2.0f;       // metres from a way point that count as there
 constexpr float kPunchReach = 2.2f;  // metres from an enemy to punch it
 
-float flat(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float flat(engine::Vec3 a, engine::Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 engine::GameObject* shown(const std::string& path) {
     auto* o = engine::find(path);
@@ -195,7 +197,8 @@ void PlaytestBot::endFrame() {
     if (enemy && flat(pos, at) < kPunchReach) {
         stopWalking();
         punchIn_ -= dt;
-        if (punchIn_ <= 0 && pressIfShown(hud + "/RobotButtons/PunchButton", "next to " + what + ": punching"))
+        if (punchIn_ <= 0 &&
+            pressIfShown(hud + "/RobotButtons/PunchButton", "next to " + what + ": punching"))
             punchIn_ = 0.6;
         return;
     }
@@ -203,8 +206,10 @@ void PlaytestBot::endFrame() {
     while (next_ + 1 < way_.size() && flat(pos, way_[next_]) < kReach) ++next_;
     // Stuck against something (a lamp post, a bench): a sidestep to the right, then on again;
     // a second time in a row also plans the way afresh.
-    if (flat(pos, lastPos_) < 0.3f * static_cast<float>(dt)) stuckFor_ += dt;
-    else stuckFor_ = 0;
+    if (flat(pos, lastPos_) < 0.3f * static_cast<float>(dt))
+        stuckFor_ += dt;
+    else
+        stuckFor_ = 0;
     lastPos_ = pos;
     if (sidestepFor_ > 0) {
         sidestepFor_ -= dt;
@@ -213,8 +218,8 @@ void PlaytestBot::endFrame() {
         return walkTowards(pos + side.normalized() * 3.0f + toward.normalized(), robot);
     }
     if (stuckFor_ > 1.5) {
-        decide("stuck at (" + std::to_string(static_cast<int>(pos.x)) + ", " + std::to_string(static_cast<int>(pos.z)) +
-               "): stepping aside");
+        decide("stuck at (" + std::to_string(static_cast<int>(pos.x)) + ", " +
+               std::to_string(static_cast<int>(pos.z)) + "): stepping aside");
         if (++stuckTimes_ % 2 == 0) {
             way_ = streets_.route(pos, at);
             next_ = 0;

@@ -19,7 +19,7 @@ class GameObject;
 }
 
 class PlaytestBot : public engine::System {
-public:
+  public:
     static constexpr double kLiftTime = 2.5;
 
     PlaytestBot(int level, StreetGraph streets, double timeLimit = 420);
@@ -31,7 +31,7 @@ public:
     bool finished() const { return result_.has_value(); }
     int result() const { return result_.value_or(1); }
 
-private:
+  private:
     void decide(const std::string& what);
     bool pressIfShown(const std::string& path, const std::string& why);
     engine::GameObject* goal(std::string& what);
@@ -43,7 +43,7 @@ private:
     int level_;
     StreetGraph streets_;
     double timeLimit_;
-    double playTime_ = 0;     // game seconds since the objective was accepted
+    double playTime_ = 0;  // game seconds since the objective was accepted
     bool playing_ = false;
     std::optional<int> result_;
     std::string goalName_;
@@ -55,7 +55,7 @@ private:
     double sidestepFor_ = 0;
     int stuckTimes_ = 0;
     double punchIn_ = 0;
-    double pickUpIn_ = 0;     // game seconds until the lift is over
-    int pickUps_ = 0;         // pick-up presses so far
+    double pickUpIn_ = 0;  // game seconds until the lift is over
+    int pickUps_ = 0;      // pick-up presses so far
     bool walking_ = false;
 };

@@ -10,7 +10,7 @@
 #include "engine/core/Math.h"
 
 class StreetGraph {
-public:
+  public:
     StreetGraph() = default;
     explicit StreetGraph(std::vector<float> roads) : roads_(std::move(roads)) {}
 
@@ -24,6 +24,6 @@ public:
     // The nearest point on any road.
     engine::Vec3 nearestRoadPoint(engine::Vec3 p) const;
 
-private:
+  private:
     std::vector<float> roads_;
 };

@@ -18,4 +18,6 @@ void FollowCamera::lateUpdate() {
                             flat * offset.z);
 }
 
-void FollowCamera::describe(engine::Describe<FollowCamera>& d) { d.field("offset", &FollowCamera::offset); }
+void FollowCamera::describe(engine::Describe<FollowCamera>& d) {
+    d.field("offset", &FollowCamera::offset);
+}

@@ -3,7 +3,9 @@
 #include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
 
-void SelfDisable::onEnable() { startRoutine(switchOff()); }
+void SelfDisable::onEnable() {
+    startRoutine(switchOff());
+}
 
 engine::Routine SelfDisable::switchOff() {
     co_await engine::wait(delay);

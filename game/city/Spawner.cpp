@@ -1,14 +1,14 @@
 #include "game/city/Spawner.h"
 
 #include "engine/core/Describe.h"
+#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/core/Instantiate.h"
-#include "engine/core/Find.h"
 
 void Spawner::start() {
     if (auto* r = gameObject().getComponent<engine::MeshRenderer>()) r->setEnabled(false);
@@ -19,7 +19,8 @@ void Spawner::update() {
     if (!source) {
         if (!warned_) {
             warned_ = true;
-            engine::log("spawner on " + gameObject().path() + ": no source object (Objectman); it spawns nothing");
+            engine::log("spawner on " + gameObject().path() +
+                        ": no source object (Objectman); it spawns nothing");
         }
         return;
     }

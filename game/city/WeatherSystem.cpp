@@ -25,10 +25,10 @@ struct Codec<WeatherSystem::Weather> {
             return ok;
         };
         for (auto it = j.begin(); it != j.end(); ++it) {
-            static const char* known[] = {"weatherType", "skybox", "skyGradient", "equatorGradient",
+            static const char* known[] = {"weatherType",    "skybox",   "skyGradient",  "equatorGradient",
                                           "groundGradient", "fogColor", "sunIntensity", "turnOn"};
-            if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
-                std::end(known)) {
+            if (std::find_if(std::begin(known), std::end(known),
+                             [&](const char* k) { return it.key() == k; }) == std::end(known)) {
                 c.pointer = base + "/" + it.key();
                 return c.fail("unknown weather field");
             }
@@ -75,8 +75,10 @@ void WeatherSystem::start() {
 void WeatherSystem::apply(const Weather& w) {
     if (!w.skybox.empty()) {
         auto sky = engine::Material::find(w.skybox);
-        if (sky && sky->isSky()) engine::RenderSettings::setSkybox(sky);
-        else engine::log("weather: \"" + w.skybox + "\" is not a sky material; the sky stays");
+        if (sky && sky->isSky())
+            engine::RenderSettings::setSkybox(sky);
+        else
+            engine::log("weather: \"" + w.skybox + "\" is not a sky material; the sky stays");
     }
     engine::RenderSettings::setAmbient(w.skyGradient, w.equatorGradient, w.groundGradient);
     if (w.fogColor.a > 0) {

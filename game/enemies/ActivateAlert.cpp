@@ -5,7 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 
-void ActivateAlert::describe(engine::Describe<ActivateAlert>& d) { d.field("parent_", &ActivateAlert::parent_); }
+void ActivateAlert::describe(engine::Describe<ActivateAlert>& d) {
+    d.field("parent_", &ActivateAlert::parent_);
+}
 
 void ActivateAlert::onTriggerEnter(engine::Collider& other) {
     engine::log(other.gameObject().tag());

@@ -5,9 +5,9 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Describe.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Destroy.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -86,7 +86,9 @@ void EnemyAI::start() {
     ChangeStateAnimation();
 }
 
-void EnemyAI::update() { AttackLogic(); }
+void EnemyAI::update() {
+    AttackLogic();
+}
 
 void EnemyAI::DebugLog(const std::string& text) const {
     if (debugLog) engine::log(text);
@@ -177,7 +179,8 @@ void EnemyAI::enterAttack() {
 
 engine::Routine EnemyAI::rearmZone() {
     co_await engine::wait(kZoneRearm);
-    if (transform().childCount() > kAttackZoneChild) transform().child(kAttackZoneChild)->gameObject().setActive(true);
+    if (transform().childCount() > kAttackZoneChild)
+        transform().child(kAttackZoneChild)->gameObject().setActive(true);
 }
 
 void EnemyAI::Hitted() {
@@ -194,7 +197,9 @@ void EnemyAI::AttackTarget() {
     ++attackCount;
 }
 
-void EnemyAI::ApplyDamage() { OnTargetAttacked.raise(attackForce); }
+void EnemyAI::ApplyDamage() {
+    OnTargetAttacked.raise(attackForce);
+}
 
 void EnemyAI::Death() {
     DebugLog("Death ()");
@@ -255,7 +260,8 @@ void EnemyAI::chaseStep(Vec3 from, float height) {
     if (facing.sqrLength() > 1e-8f) transform().setRotation(engine::Quat::lookRotation(facing.normalized()));
     if (motion && !isSeaAnimalAttack) {
         // The kit walks the body forward at the chase speed; its capsule and gravity do the rest.
-        if (facing.sqrLength() > 1e-8f) transform().setRotation(engine::Quat::lookRotation(slide(facing.normalized())));
+        if (facing.sqrLength() > 1e-8f)
+            transform().setRotation(engine::Quat::lookRotation(slide(facing.normalized())));
         motion->walkSpeed = attackSpeed;
         motion->sprint = false;
         motion->v = 1;
@@ -279,7 +285,8 @@ Vec3 EnemyAI::slide(Vec3 dir) const {
     // climb, swept from a little behind the body: a sweep that starts touching something does
     // not see it.
     float feet = centre.y - half - r;
-    Vec3 from{centre.x, std::max(centre.y, feet + (motion ? motion->stepHeight : 0.3f) + kSkin + r), centre.z};
+    Vec3 from{centre.x, std::max(centre.y, feet + (motion ? motion->stepHeight : 0.3f) + kSkin + r),
+              centre.z};
     float reach = attackSpeed * kLookAhead + kBackOff;
     const engine::Transform& self = transform().parent() ? *transform().parent() : transform();
     for (int pass = 0; pass < 2; ++pass) {

@@ -4,7 +4,9 @@
 #include "engine/core/GameObject.h"
 #include "game/enemies/EnemyAI.h"
 
-void EnemyHealth::describe(engine::Describe<EnemyHealth>& d) { d.op("ReduceHealth", &EnemyHealth::ReduceHealth); }
+void EnemyHealth::describe(engine::Describe<EnemyHealth>& d) {
+    d.op("ReduceHealth", &EnemyHealth::ReduceHealth);
+}
 
 void EnemyHealth::ReduceHealth() {
     OnEnemyHit.raise(getComponent<EnemyAI>(), 0.0f);

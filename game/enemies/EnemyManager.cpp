@@ -17,7 +17,9 @@ kits::WaypointFollower* follower(EnemyAI* enemy) {
     return enemy ? enemy->gameObject().getComponent<kits::WaypointFollower>() : nullptr;
 }
 
-EnemyAI* enemyOn(engine::Transform* obj) { return obj ? obj->gameObject().getComponent<EnemyAI>() : nullptr; }
+EnemyAI* enemyOn(engine::Transform* obj) {
+    return obj ? obj->gameObject().getComponent<EnemyAI>() : nullptr;
+}
 }  // namespace
 
 void EnemyManager::describe(engine::Describe<EnemyManager>&) {}
@@ -41,7 +43,9 @@ void EnemyManager::onEnable() {
     subs_.add(EnemyHealth::OnEnemyHit, this, &EnemyManager::OnEnemyHit);
 }
 
-void EnemyManager::onDisable() { subs_.clear(); }
+void EnemyManager::onDisable() {
+    subs_.clear();
+}
 
 void EnemyManager::OnStartMove(EnemyAI* enemy) {
     // Started once: starting again would put a walking enemy back at the head of its path.
@@ -60,7 +64,9 @@ void EnemyManager::OnChangeSpeed(EnemyAI* enemy, float speed) {
     if (auto* f = follower(enemy)) f->setSpeed(speed);
 }
 
-void EnemyManager::OnAnimalDeath(engine::Transform* pivot) { OnAnimalDeath_.raise(pivot); }
+void EnemyManager::OnAnimalDeath(engine::Transform* pivot) {
+    OnAnimalDeath_.raise(pivot);
+}
 
 void EnemyManager::OnAttackTarget(engine::Transform* obj, engine::Transform* target) {
     if (auto* e = enemyOn(obj)) {
@@ -88,4 +94,6 @@ void EnemyManager::OnEnemyHit(EnemyAI* enemy, float value) {
     if (enemy->isSeaAnimalAttack) SharkKilled.raise();
 }
 
-void EnemyManager::OnTargetAttacked(float amount) { OnTargetAttacked_.raise(amount); }
+void EnemyManager::OnTargetAttacked(float amount) {
+    OnTargetAttacked_.raise(amount);
+}

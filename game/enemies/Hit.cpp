@@ -2,9 +2,9 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Describe.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Destroy.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"

@@ -2,9 +2,9 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Describe.h"
+#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Find.h"
 #include "engine/physics/Collider.h"
 #include "kits/firstperson/CharacterDamage.h"
 

@@ -29,11 +29,14 @@ void NPCAttack::shotHit(const engine::RaycastHit* hit, engine::Vec3 direction) {
         case kPlayerLayer:
             // The first-person player takes its own damage; the robot's health is the
             // coordinator's to change.
-            if (auto* p = struck.getComponentInParent<FPSPlayer>()) p->ApplyDamage(damageAmt, &transform(), false);
-            else if (struck.getComponentInParent<HeroControllerExtension>()) ConsumePlayerHealth.raise(damageAmt);
+            if (auto* p = struck.getComponentInParent<FPSPlayer>())
+                p->ApplyDamage(damageAmt, &transform(), false);
+            else if (struck.getComponentInParent<HeroControllerExtension>())
+                ConsumePlayerHealth.raise(damageAmt);
             break;
         case kFirstPersonLayer:
-            if (auto* p = struck.getComponentInParent<FPSPlayer>()) p->ApplyDamage(damageAmt, &transform(), false);
+            if (auto* p = struck.getComponentInParent<FPSPlayer>())
+                p->ApplyDamage(damageAmt, &transform(), false);
             break;
         case kCharacterLayer:
         case 0:
@@ -48,7 +51,9 @@ void NPCAttack::shotHit(const engine::RaycastHit* hit, engine::Vec3 direction) {
     }
 }
 
-void NPCAttack::shotSound() { playOneShot(firesnd); }
+void NPCAttack::shotSound() {
+    playOneShot(firesnd);
+}
 
 void NPCAttack::playOneShot(const std::string& clip) {
     auto* source = audioSource.get();

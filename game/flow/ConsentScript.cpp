@@ -22,7 +22,9 @@ void ConsentScript::describe(engine::Describe<ConsentScript>& d) {
         .op("ShowConsentDialog", &ConsentScript::ShowConsentDialog);
 }
 
-bool ConsentScript::getuserconsent() { return engine::Store::get().getInt("setConsent", 0) != 0; }
+bool ConsentScript::getuserconsent() {
+    return engine::Store::get().getInt("setConsent", 0) != 0;
+}
 
 void ConsentScript::start() {
     bool needed = engine::Store::get().getInt("showConsent", 0) == 0;
@@ -48,8 +50,10 @@ void ConsentScript::Yes() {
 
 void ConsentScript::openPrivacyPolicy() {
     engine::Store::get().setInt("showConsent", 1);
-    const auto& links = privacyPolicyLink.empty() ? engine::Config::get().privacyPolicyLinks : privacyPolicyLink;
-    if (selectedBrand < 0 || selectedBrand >= static_cast<int>(links.size()) || links[selectedBrand].empty()) {
+    const auto& links =
+        privacyPolicyLink.empty() ? engine::Config::get().privacyPolicyLinks : privacyPolicyLink;
+    if (selectedBrand < 0 || selectedBrand >= static_cast<int>(links.size()) ||
+        links[selectedBrand].empty()) {
         engine::log("consent: no privacy-policy address for brand " + std::to_string(selectedBrand) +
                     "; nothing opened");
         return;

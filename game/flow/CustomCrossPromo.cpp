@@ -36,12 +36,13 @@ std::vector<std::string> CustomCrossPromo::parsePackages(const std::string& text
         at = end + 1;
         if (line.empty()) continue;
         if (out.size() == kMaxPackages) {
-            engine::log("cross promotion: more than " + std::to_string(kMaxPackages) + " packages; the rest skipped");
+            engine::log("cross promotion: more than " + std::to_string(kMaxPackages) +
+                        " packages; the rest skipped");
             break;
         }
         if (line.size() > kMaxPackageLength || !engine::DeviceBridge::isPackageName(line)) {
-            engine::log("cross promotion: skipped a line that is not a package name (" + std::to_string(line.size()) +
-                        " characters)");
+            engine::log("cross promotion: skipped a line that is not a package name (" +
+                        std::to_string(line.size()) + " characters)");
             continue;
         }
         out.push_back(std::move(line));
@@ -139,7 +140,8 @@ void CustomCrossPromo::report(const std::string& package, bool click) {
 }
 
 void CustomCrossPromo::onClick() {
-    if (currentPromotionIndex < 0 || currentPromotionIndex >= static_cast<int>(promotionalSprites.size())) return;
+    if (currentPromotionIndex < 0 || currentPromotionIndex >= static_cast<int>(promotionalSprites.size()))
+        return;
     const std::string package = promotionalSprites[static_cast<size_t>(currentPromotionIndex)].package;
     report(package, true);
     engine::DeviceBridge::get().openStorePage(package);

@@ -6,7 +6,7 @@
 #include "engine/core/DescribeFwd.h"
 
 class DailyAwardHandler : public engine::Behaviour {
-public:
+  public:
     static constexpr int kAward = 50;
 
     static void describe(engine::Describe<DailyAwardHandler>& d);

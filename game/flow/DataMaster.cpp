@@ -9,7 +9,9 @@
 
 void DataMaster::describe(engine::Describe<DataMaster>&) {}
 
-int64_t DataMaster::now() { return clock ? clock() : PackedDate::now(); }
+int64_t DataMaster::now() {
+    return clock ? clock() : PackedDate::now();
+}
 
 void DataMaster::awake() {
     auto& store = engine::Store::get();
@@ -27,7 +29,8 @@ void DataMaster::awake() {
 
     currentDate = now();
     // Absent: the same instant as currentDate, so a first run adds exactly nothing.
-    oldDate = store.hasKey("sysString") ? PackedDate::fromStoredText(store.getString("sysString", "")) : currentDate;
+    oldDate = store.hasKey("sysString") ? PackedDate::fromStoredText(store.getString("sysString", ""))
+                                        : currentDate;
     GameConstants::difference = TimeSpan::parse(store.getString("differnce", ""));
     GameConstants::difference = GameConstants::difference + PackedDate::between(oldDate, currentDate);
     engine::log("Difference: " + GameConstants::difference.toString());
@@ -45,7 +48,8 @@ engine::Routine DataMaster::awardSequence() {
 
 void DataMaster::onApplicationQuit() {
     int64_t t = now();
-    GameConstants::difference = GameConstants::difference + PackedDate::between(GameConstants::gameStartTime, t);
+    GameConstants::difference =
+        GameConstants::difference + PackedDate::between(GameConstants::gameStartTime, t);
     // Together or not at all: a new "sysString" beside an old "differnce" would drop this run's
     // time from the count towards the next award.
     engine::Store::get().write(engine::Store::Batch()

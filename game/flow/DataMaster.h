@@ -10,7 +10,7 @@
 #include "engine/core/Event.h"
 
 class DataMaster : public engine::Behaviour {
-public:
+  public:
     using ClaimReward = engine::Event<DataMaster>;
     static inline ClaimReward OnClaimReward;
 
@@ -24,7 +24,7 @@ public:
     void awake() override;
     void onApplicationQuit() override;
 
-private:
+  private:
     static int64_t now();
     engine::Routine awardSequence();
 };

@@ -36,20 +36,29 @@ namespace {
 void activate(const GameManager::Object& o) {
     if (auto* g = o.get()) g->setActive(true);
 }
-std::string yesNo(bool b) { return b ? "True" : "False"; }
+std::string yesNo(bool b) {
+    return b ? "True" : "False";
+}
 }  // namespace
 
-void GameManager::onEnable() { subs_.add(DataMaster::OnClaimReward, this, &GameManager::OnClaimReward); }
-void GameManager::onDisable() { subs_.clear(); }
+void GameManager::onEnable() {
+    subs_.add(DataMaster::OnClaimReward, this, &GameManager::OnClaimReward);
+}
+void GameManager::onDisable() {
+    subs_.clear();
+}
 
 void GameManager::awake() {
     engine::log("PlayLevel: " + yesNo(GameConstants::PlayLevel));
     engine::log("takeToMm: " + yesNo(GameConstants::takeToMm));
     engine::log("TakeToSs: " + yesNo(GameConstants::TakeToSs));
     engine::Time::setTimeScale(1);
-    if (GameConstants::TakeToSs) SetLevelSelection();
-    else if (!GameConstants::PlayLevel || GameConstants::takeToMm) SetMm();
-    else SetGame();
+    if (GameConstants::TakeToSs)
+        SetLevelSelection();
+    else if (!GameConstants::PlayLevel || GameConstants::takeToMm)
+        SetMm();
+    else
+        SetGame();
 }
 
 void GameManager::SetLevelSelection() {
@@ -61,13 +70,17 @@ void GameManager::SetLevelSelection() {
 }
 
 void GameManager::SetMm() {
-    if (GameConstants::gameJustStarted) ShowBackToHomeAd();
-    else GameConstants::gameJustStarted = true;
+    if (GameConstants::gameJustStarted)
+        ShowBackToHomeAd();
+    else
+        GameConstants::gameJustStarted = true;
     GameConstants::takeToMm = false;
     activate(mainMenu);
 }
 
-void GameManager::ShowBackToHomeAd() { engine::AdService::get().showInterstitial(kBackToHomePlacement); }
+void GameManager::ShowBackToHomeAd() {
+    engine::AdService::get().showInterstitial(kBackToHomePlacement);
+}
 
 const std::vector<std::string>& GameManager::skinFor(int stored) const {
     if (stored == 2) return vantor3;
@@ -80,8 +93,10 @@ void GameManager::SetGame() {
                 std::to_string(GameConstants::currentLevel));
     int stored = engine::Store::get().getInt("vantortexture", 0);
     if (auto* robot = myVantor.get()) {
-        if (auto* mesh = robot->getComponentInChildren<engine::MeshRenderer>(true)) mesh->setMaterialNames(skinFor(stored));
-        else engine::log("GameManager: " + robot->path() + " has no mesh to dress");
+        if (auto* mesh = robot->getComponentInChildren<engine::MeshRenderer>(true))
+            mesh->setMaterialNames(skinFor(stored));
+        else
+            engine::log("GameManager: " + robot->path() + " has no mesh to dress");
     }
     GameConstants::PlayLevel = false;
     GameConstants::isFps = false;

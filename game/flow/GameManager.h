@@ -12,7 +12,7 @@
 #include "engine/core/Event.h"
 
 class GameManager : public engine::Behaviour {
-public:
+  public:
     static constexpr int kBackToHomePlacement = 1;
 
     using Object = engine::Ref<engine::GameObject>;
@@ -36,6 +36,6 @@ public:
 
     const std::vector<std::string>& skinFor(int stored) const;
 
-private:
+  private:
     engine::Subscriptions subs_;
 };

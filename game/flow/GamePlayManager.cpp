@@ -8,34 +8,33 @@
 #include "game/firstperson/FPSPlayer.h"
 #include "game/firstperson/InputControl.h"
 #include "game/flow/LevelEndHandler.h"
-#include "game/weapons/WeaponBehavior.h"
 #include "game/flow/LevelHandler.h"
-#include "game/frontend/TutorialHandler.h"
 #include "game/flow/SoundManager.h"
-#include "game/missions/CutSceneSkipHandler.h"
+#include "game/frontend/TutorialHandler.h"
 #include "game/missions/AccidentHandler.h"
 #include "game/missions/AmbulanceHandler.h"
 #include "game/missions/BeatingAnInnocent.h"
 #include "game/missions/BusBlast.h"
 #include "game/missions/CarAccident.h"
 #include "game/missions/CarTheft.h"
+#include "game/missions/CutSceneSkipHandler.h"
 #include "game/missions/DropPerson.h"
 #include "game/missions/DrugDealing.h"
 #include "game/missions/FemaleTeasing.h"
-#include "game/missions/gasBlast.h"
+#include "game/missions/FinalSpotHandler.h"
 #include "game/missions/HiestHandler.h"
+#include "game/missions/ObjectiveDialogueHandler.h"
 #include "game/missions/OfficeRobbery.h"
 #include "game/missions/PersonHitHandler.h"
-#include "game/missions/petrolPumpBlastHandler.h"
+#include "game/missions/PickUpHandler.h"
 #include "game/missions/RobotBattleHandler.h"
 #include "game/missions/RobotInvasion.h"
 #include "game/missions/RoofTopFireHandler.h"
 #include "game/missions/StreetFight.h"
-#include "game/missions/TriosLevelHandler.h"
-#include "game/missions/FinalSpotHandler.h"
-#include "game/missions/ObjectiveDialogueHandler.h"
-#include "game/missions/PickUpHandler.h"
 #include "game/missions/SwitchEnginesHandler.h"
+#include "game/missions/TriosLevelHandler.h"
+#include "game/missions/gasBlast.h"
+#include "game/missions/petrolPumpBlastHandler.h"
 #include "game/robot/HeroControllerExtension.h"
 #include "game/robot/HeroCtrl.h"
 #include "game/robot/LauncherMechanics_Handler.h"
@@ -44,6 +43,7 @@
 #include "game/state/GameConstants.h"
 #include "game/ui/GpUiManager.h"
 #include "game/ui/PauseHandler.h"
+#include "game/weapons/WeaponBehavior.h"
 #include "kits/camerashake/CameraShake.h"
 #include "kits/hero/HeroCamera.h"
 
@@ -107,7 +107,9 @@ void GamePlayManager::onEnable() {
     subscribeCombat();
 }
 
-void GamePlayManager::onDisable() { subs_.clear(); }
+void GamePlayManager::onDisable() {
+    subs_.clear();
+}
 
 void GamePlayManager::subscribeLevelSetUp() {
     subs_.add(LevelHandler::SetLevelType, this, &GamePlayManager::SetLevelType);
@@ -144,7 +146,8 @@ void GamePlayManager::subscribeDialogs() {
 }
 
 void GamePlayManager::subscribeMissionSpots() {
-    subs_.add(CutSceneSkipHandler::ShowLevelObjectiveSkipButtonPressed, this, &GamePlayManager::ShowLevelObjective);
+    subs_.add(CutSceneSkipHandler::ShowLevelObjectiveSkipButtonPressed, this,
+              &GamePlayManager::ShowLevelObjective);
     subs_.add(FinalSpotHandler::LevelCompleteHandler, this, &GamePlayManager::LevelCompleteHandler);
     subs_.add(TutorialHandler::DisableJoyStick, this, &GamePlayManager::DisableJoyStick);
     subs_.add(TutorialHandler::LevelCompleteHandler, this, &GamePlayManager::TutuorialEnd);
@@ -232,7 +235,9 @@ void GamePlayManager::SetStartPosition(engine::Transform* point) {
     }
 }
 
-void GamePlayManager::SetPickUpPosition(engine::Transform* point) { pickingUpPosition = point; }
+void GamePlayManager::SetPickUpPosition(engine::Transform* point) {
+    pickingUpPosition = point;
+}
 
 void GamePlayManager::SetEnemiesToKill(int count) {
     totalEnemiesToKill = count;
@@ -286,7 +291,8 @@ void GamePlayManager::EnemyKilled() {
         if (auto* ext = playerControllerExtension.get()) ext->AddHealth(kExtraLevelKillHealth);
         if (enemiesKilledSoFar == totalEnemiesToKill) {
             enemiesKilledSoFar = 0;
-            auto& battle = GameConstants::currentLevel == kExtraLevelRobotBattle ? robotBattleHandler : prisonEscapeHandler;
+            auto& battle = GameConstants::currentLevel == kExtraLevelRobotBattle ? robotBattleHandler
+                                                                                 : prisonEscapeHandler;
             if (auto* b = battle.get()) b->ManageEnemies();
         }
         return;
@@ -302,7 +308,9 @@ void GamePlayManager::OnRobotDied() {
     auto* robot = myPlayer.get();
     auto* scene = robotDeathScene.get();
     if (!GameConstants::isFps && robot) {
-        if (scene) scene->transform().setPositionAndRotation(robot->transform().position(), robot->transform().rotation());
+        if (scene)
+            scene->transform().setPositionAndRotation(robot->transform().position(),
+                                                      robot->transform().rotation());
         if (auto* ctrl = playerController.get()) ctrl->stopAllRoutines();
         if (auto* ext = playerControllerExtension.get()) ext->stopAllRoutines();
         robot->setActive(false);
@@ -382,7 +390,9 @@ void GamePlayManager::OnExitPickingPosition() {
     if (auto* ctrl = playerController.get()) ctrl->GotoNormalMode();
 }
 
-void GamePlayManager::OnDropingPosition() { OnExitPickingPosition(); }
+void GamePlayManager::OnDropingPosition() {
+    OnExitPickingPosition();
+}
 
 void GamePlayManager::OnSwitchEngines() {
     if (auto* hud = gpUiManager.get()) hud->FadeHandler();
@@ -458,12 +468,16 @@ void GamePlayManager::refreshFlying() {
 void GamePlayManager::OnFlyPressed() {
     auto* ctrl = playerController.get();
     if (!ctrl) return;
-    if (ctrl->PlayerState()) ctrl->StopFlying();
-    else ctrl->StartFlying();
+    if (ctrl->PlayerState())
+        ctrl->StopFlying();
+    else
+        ctrl->StartFlying();
     refreshFlying();
 }
 
-void GamePlayManager::RobotFlyingStopped() { refreshFlying(); }
+void GamePlayManager::RobotFlyingStopped() {
+    refreshFlying();
+}
 
 void GamePlayManager::StopRobotFlying() {
     if (auto* ctrl = playerController.get()) ctrl->StopFlying();

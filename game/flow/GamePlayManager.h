@@ -29,7 +29,7 @@ class CameraShake;
 }
 
 class GamePlayManager : public engine::Behaviour {
-public:
+  public:
     using Object = engine::Ref<engine::GameObject>;
     using hideAllFlyButtons = engine::Event<GamePlayManager>;
     static inline hideAllFlyButtons hideAllFlyBttonsEvent;  // declared for the vehicle switch; never raised
@@ -140,7 +140,7 @@ public:
     void UpdateHealthPoints(float hp);
     void ShowHpButton();
 
-private:
+  private:
     void subscribeLevelSetUp();
     void subscribeHud();
     void subscribeDialogs();

@@ -9,7 +9,7 @@
 #include "engine/media/MoviePlayer.h"
 
 class GameSplash : public engine::Behaviour {
-public:
+  public:
     std::string videoName;
     std::string sceneName = "GamePlay";
 
@@ -17,7 +17,7 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     engine::Routine run();
     engine::Ref<engine::MoviePlayer> movie_;
 };

@@ -30,8 +30,12 @@ void InitScriptForInitScene::describe(engine::Describe<InitScriptForInitScene>& 
         .op("ToNextScene", &InitScriptForInitScene::ToNextScene);
 }
 
-bool InitScriptForInitScene::showConsent() { return engine::Store::get().getInt("showConsent", 0) == 0; }
-bool InitScriptForInitScene::getuserconsent() { return engine::Store::get().getInt("setConsent", 0) != 0; }
+bool InitScriptForInitScene::showConsent() {
+    return engine::Store::get().getInt("showConsent", 0) == 0;
+}
+bool InitScriptForInitScene::getuserconsent() {
+    return engine::Store::get().getInt("setConsent", 0) != 0;
+}
 
 // Only an accepted answer, stored whole, lets the scene pass on. Anything else (nothing stored,
 // a declined answer, or keys left unequal by an older build killed between its writes) shows the
@@ -89,8 +93,10 @@ void InitScriptForInitScene::No() {
 void InitScriptForInitScene::openPrivacyPolicy() {
     engine::AnalyticsService::get().designEvent("UI_Navigation:GDPR_Consent_Screen:PrivacyPolicy_BtnClick");
     storeAnswer(0);
-    const auto& links = privacyPolicyLink.empty() ? engine::Config::get().privacyPolicyLinks : privacyPolicyLink;
-    if (selectedBrand < 0 || selectedBrand >= static_cast<int>(links.size()) || links[selectedBrand].empty()) {
+    const auto& links =
+        privacyPolicyLink.empty() ? engine::Config::get().privacyPolicyLinks : privacyPolicyLink;
+    if (selectedBrand < 0 || selectedBrand >= static_cast<int>(links.size()) ||
+        links[selectedBrand].empty()) {
         engine::log("consent: no privacy-policy address for brand " + std::to_string(selectedBrand) +
                     "; nothing opened");
         return;
@@ -98,5 +104,9 @@ void InitScriptForInitScene::openPrivacyPolicy() {
     engine::DeviceBridge::get().openUrl(links[selectedBrand]);
 }
 
-void InitScriptForInitScene::ShowConsentDialog() { setDialog(true); }
-void InitScriptForInitScene::ToNextScene() { engine::SceneManager::load(kSplashScene); }
+void InitScriptForInitScene::ShowConsentDialog() {
+    setDialog(true);
+}
+void InitScriptForInitScene::ToNextScene() {
+    engine::SceneManager::load(kSplashScene);
+}

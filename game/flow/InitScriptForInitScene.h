@@ -10,7 +10,7 @@
 #include "engine/ui/Image.h"
 
 class InitScriptForInitScene : public engine::Behaviour {
-public:
+  public:
     int selectedBrand = 0;
     std::vector<std::string> privacyPolicyLink;  // empty: the configured privacy-policy links
     engine::Ref<engine::GameObject> dialog;
@@ -26,11 +26,11 @@ public:
     void ShowConsentDialog();
     void ToNextScene();
 
-    static bool showConsent();     // the stored "showConsent" is 0
-    static bool getuserconsent();  // the stored "setConsent" is not 0
+    static bool showConsent();      // the stored "showConsent" is 0
+    static bool getuserconsent();   // the stored "setConsent" is not 0
     static bool consentAccepted();  // the stored answer is a whole "accepted"
 
-private:
+  private:
     void answer(int consent);
     static void storeAnswer(int consent);
     void setDialog(bool shown);

@@ -29,7 +29,8 @@ int payCoins() {
     auto& store = engine::Store::get();
     int coins = store.getInt(MyPlayerPrefs::coins, 0);
     // A balance at the top of the range stays there rather than wrapping negative.
-    int paid = coins > INT_MAX - LevelEndHandler::kCoinsPerLevel ? INT_MAX : coins + LevelEndHandler::kCoinsPerLevel;
+    int paid =
+        coins > INT_MAX - LevelEndHandler::kCoinsPerLevel ? INT_MAX : coins + LevelEndHandler::kCoinsPerLevel;
     store.setInt(MyPlayerPrefs::coins, paid);
     return paid;
 }

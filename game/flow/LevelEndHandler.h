@@ -8,7 +8,7 @@
 #include "engine/core/Event.h"
 
 class LevelEndHandler : public engine::Behaviour {
-public:
+  public:
     using NextButtonPressed = engine::Event<LevelEndHandler>;
     using RestartButtonPressed = engine::Event<LevelEndHandler>;
     static inline NextButtonPressed OnNextPressed;  // declared for the coordinator; nothing raises it

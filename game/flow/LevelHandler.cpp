@@ -32,7 +32,8 @@ LevelModel* LevelHandler::recordFor(int level) const {
         return nullptr;
     }
     auto* model = kids[static_cast<size_t>(level)]->getComponent<LevelModel>();
-    if (!model) engine::log("LevelHandler: " + kids[static_cast<size_t>(level)]->path() + " holds no LevelModel");
+    if (!model)
+        engine::log("LevelHandler: " + kids[static_cast<size_t>(level)]->path() + " holds no LevelModel");
     return model;
 }
 
@@ -95,4 +96,6 @@ void LevelHandler::SpawnAtStartPosition() {
     SetStartPosition.raise(startPosition.get());
 }
 
-void LevelHandler::SetObjectiveText() { SetLevelObjectiveText.raise(objectiveText); }
+void LevelHandler::SetObjectiveText() {
+    SetLevelObjectiveText.raise(objectiveText);
+}

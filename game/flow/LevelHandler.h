@@ -14,7 +14,7 @@
 class LevelModel;
 
 class LevelHandler : public engine::Behaviour {
-public:
+  public:
     using LevelType = engine::Event<LevelHandler, int>;
     using PickingUpPosition = engine::Event<LevelHandler, engine::Transform*>;
     using EnemiesToKill = engine::Event<LevelHandler, int>;
@@ -57,7 +57,7 @@ public:
     // The record of level n, or null (logged) when there is none.
     LevelModel* recordFor(int level) const;
 
-private:
+  private:
     engine::Routine announceType();
     engine::Routine startSequence();
 };

@@ -9,9 +9,8 @@
 #include "engine/core/DescribeFwd.h"
 #include "engine/core/Transform.h"
 
-
 class LevelModel : public engine::Behaviour {
-public:
+  public:
     bool isShootingLevel = false;
     bool isRescueLevel = false;
     std::string objectiveText;

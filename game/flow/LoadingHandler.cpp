@@ -4,10 +4,13 @@
 #include "engine/core/Log.h"
 
 void LoadingHandler::describe(engine::Describe<LoadingHandler>& d) {
-    d.field("LoadingLayer", &LoadingHandler::LoadingLayer).field("alphaDecreaseAmount", &LoadingHandler::alphaDecreaseAmount);
+    d.field("LoadingLayer", &LoadingHandler::LoadingLayer)
+        .field("alphaDecreaseAmount", &LoadingHandler::alphaDecreaseAmount);
 }
 
-void LoadingHandler::start() { startRoutine(fade()); }
+void LoadingHandler::start() {
+    startRoutine(fade());
+}
 
 engine::Routine LoadingHandler::fade() {
     // A step that removes nothing would keep the overlay up for ever.

@@ -6,13 +6,13 @@
 #include "engine/ui/Image.h"
 
 class LoadingHandler : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::Image> LoadingLayer;
     float alphaDecreaseAmount = 0.05f;
 
     static void describe(engine::Describe<LoadingHandler>& d);
     void start() override;
 
-private:
+  private:
     engine::Routine fade();
 };

@@ -9,7 +9,7 @@
 #include "engine/core/DescribeFwd.h"
 
 class SoundManager : public engine::Behaviour {
-public:
+  public:
     using Source = engine::Ref<engine::AudioSource>;
 
     // The sound manager of the current scene; cleared when it is destroyed, so nothing reaches a
@@ -95,7 +95,7 @@ public:
     void PlaySightUpSound();
     void PlaySightDownSound();
 
-private:
+  private:
     void musicSwitch(const Source& source, bool on);
     void effectSwitch(const Source& source, bool on);
     void soundtrackSwitch(const Source& source, bool on);

@@ -2,14 +2,16 @@
 
 #include "engine/core/Describe.h"
 #include "engine/core/SceneManager.h"
-#include "game/flow/SplashSkip.h"
 #include "engine/services/AdService.h"
+#include "game/flow/SplashSkip.h"
 
 void SplashVideo::describe(engine::Describe<SplashVideo>& d) {
     d.field("sceneToLoad", &SplashVideo::sceneToLoad).field("loadingScreen", &SplashVideo::loadingScreen);
 }
 
-void SplashVideo::start() { startRoutine(run()); }
+void SplashVideo::start() {
+    startRoutine(run());
+}
 
 void SplashVideo::update() {
     if (auto* m = movie_.get(); m && m->isPlaying() && splashSkipRequested()) m->skip();

@@ -9,7 +9,7 @@
 #include "engine/media/MoviePlayer.h"
 
 class SplashVideo : public engine::Behaviour {
-public:
+  public:
     static constexpr const char* kMovie = "brindlesplash.mp4";
     static constexpr int kRewardedPlacement = 4;
 
@@ -23,7 +23,7 @@ public:
     // Ask for the splash's rewarded video to be ready later, when none is.
     static void prepareRewardedVideo();
 
-private:
+  private:
     engine::Routine run();
     engine::Ref<engine::MoviePlayer> movie_;
 };

@@ -12,6 +12,12 @@ void moveBanner(int position) {
 }  // namespace
 
 void showHIdeBanner::describe(engine::Describe<showHIdeBanner>&) {}
-void showHIdeBanner::start() { moveBanner(1); }
-void showHIdeBanner::onEnable() { moveBanner(1); }
-void showHIdeBanner::onDisable() { moveBanner(0); }
+void showHIdeBanner::start() {
+    moveBanner(1);
+}
+void showHIdeBanner::onEnable() {
+    moveBanner(1);
+}
+void showHIdeBanner::onDisable() {
+    moveBanner(0);
+}

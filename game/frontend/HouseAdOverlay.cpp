@@ -26,7 +26,8 @@ void HouseAdOverlay::describe(engine::Describe<HouseAdOverlay>& d) {
         .field("countdownText", &HouseAdOverlay::countdownText)
         .field("closeDelay", &HouseAdOverlay::closeDelay)
         .field("videoSeconds", &HouseAdOverlay::videoSeconds);
-    d.op("CloseInterstitial", &HouseAdOverlay::CloseInterstitial).op("CloseVideo", &HouseAdOverlay::CloseVideo);
+    d.op("CloseInterstitial", &HouseAdOverlay::CloseInterstitial)
+        .op("CloseVideo", &HouseAdOverlay::CloseVideo);
 }
 
 void HouseAdOverlay::onEnable() {

@@ -51,7 +51,9 @@ void LevelSelectionScript::onEnable() {
     }
 }
 
-void LevelSelectionScript::onDisable() { subs_.clear(); }
+void LevelSelectionScript::onDisable() {
+    subs_.clear();
+}
 
 int LevelSelectionScript::unlockedIndex() {
     // A damaged store may hold a negative index; the first level is always playable.
@@ -116,7 +118,9 @@ void LevelSelectionScript::startWatchVideoLevel(int placement) {
     engine::SceneManager::load("GamePlay");
 }
 
-void LevelSelectionScript::ContractsButtonDown() { show(tickImage, true); }
+void LevelSelectionScript::ContractsButtonDown() {
+    show(tickImage, true);
+}
 
 void LevelSelectionScript::ContractsButtonUp() {
     click();
@@ -131,8 +135,12 @@ void LevelSelectionScript::BackToSimpleLevelsPressed() {
     show(contractLevels, false);
 }
 
-void LevelSelectionScript::LockClicked() { click(); }
-void LevelSelectionScript::backButtonPressed() { click(); }
+void LevelSelectionScript::LockClicked() {
+    click();
+}
+void LevelSelectionScript::backButtonPressed() {
+    click();
+}
 
 void LevelSelectionScript::ReturnToMainMenu() {
     GameConstants::takeToMm = true;

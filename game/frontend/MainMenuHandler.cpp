@@ -114,5 +114,9 @@ void MainMenuHandler::ExitButtonClick() {
     show(ExitPanel, true);
 }
 
-void MainMenuHandler::onYesBtn() { engine::DeviceBridge::get().quit(); }
-void MainMenuHandler::onNoBtn() { show(ExitPanel, false); }
+void MainMenuHandler::onYesBtn() {
+    engine::DeviceBridge::get().quit();
+}
+void MainMenuHandler::onNoBtn() {
+    show(ExitPanel, false);
+}

@@ -18,20 +18,32 @@ int snapCap(int fps) {
     if (fps <= 0) return 0;
     return fps <= 45 ? 30 : 60;
 }
-engine::Store& store() { return engine::Store::get(); }
+engine::Store& store() {
+    return engine::Store::get();
+}
 }  // namespace
 
 float PlayerSettings::renderScale() {
     return clampFinite(store().getFloat(renderScaleKey, 1.0f), kMinScale, kMaxScale, 1.0f);
 }
-bool PlayerSettings::shadows() { return store().getInt(shadowsKey, 1) != 0; }
-int PlayerSettings::frameCap() { return snapCap(store().getInt(frameCapKey, 0)); }
+bool PlayerSettings::shadows() {
+    return store().getInt(shadowsKey, 1) != 0;
+}
+int PlayerSettings::frameCap() {
+    return snapCap(store().getInt(frameCapKey, 0));
+}
 float PlayerSettings::lookSensitivity() {
     return clampFinite(store().getFloat(lookSensitivityKey, 1.0f), kMinLook, kMaxLook, 1.0f);
 }
-bool PlayerSettings::lookInvert() { return store().getInt(lookInvertKey, 0) != 0; }
-bool PlayerSettings::leftHanded() { return store().getInt(leftHandedKey, 0) != 0; }
-bool PlayerSettings::adConsent() { return store().getInt(consentKey, 0) != 0; }
+bool PlayerSettings::lookInvert() {
+    return store().getInt(lookInvertKey, 0) != 0;
+}
+bool PlayerSettings::leftHanded() {
+    return store().getInt(leftHandedKey, 0) != 0;
+}
+bool PlayerSettings::adConsent() {
+    return store().getInt(consentKey, 0) != 0;
+}
 
 void PlayerSettings::setRenderScale(float v) {
     store().setFloat(renderScaleKey, clampFinite(v, kMinScale, kMaxScale, 1.0f));
@@ -47,8 +59,12 @@ void PlayerSettings::setFrameCap(int fps) {
 void PlayerSettings::setLookSensitivity(float v) {
     store().setFloat(lookSensitivityKey, clampFinite(v, kMinLook, kMaxLook, 1.0f));
 }
-void PlayerSettings::setLookInvert(bool on) { store().setInt(lookInvertKey, on ? 1 : 0); }
-void PlayerSettings::setLeftHanded(bool on) { store().setInt(leftHandedKey, on ? 1 : 0); }
+void PlayerSettings::setLookInvert(bool on) {
+    store().setInt(lookInvertKey, on ? 1 : 0);
+}
+void PlayerSettings::setLeftHanded(bool on) {
+    store().setInt(leftHandedKey, on ? 1 : 0);
+}
 
 void PlayerSettings::setAdConsent(bool given) {
     store().setInt(consentKey, given ? 1 : 0);

@@ -10,13 +10,13 @@
 
 class PlayerSettings {
   public:
-    static constexpr std::string_view renderScaleKey = "renderScale";        // float 0.5 .. 1
-    static constexpr std::string_view shadowsKey = "shadows";                // int 0 or 1
-    static constexpr std::string_view frameCapKey = "frameCap";              // int 0 (none), 30, 60
+    static constexpr std::string_view renderScaleKey = "renderScale";          // float 0.5 .. 1
+    static constexpr std::string_view shadowsKey = "shadows";                  // int 0 or 1
+    static constexpr std::string_view frameCapKey = "frameCap";                // int 0 (none), 30, 60
     static constexpr std::string_view lookSensitivityKey = "lookSensitivity";  // float 0.25 .. 3
-    static constexpr std::string_view lookInvertKey = "lookInvert";          // int 0 or 1
-    static constexpr std::string_view leftHandedKey = "leftHanded";          // int 0 or 1
-    static constexpr std::string_view consentKey = "setConsent";             // the consent answer
+    static constexpr std::string_view lookInvertKey = "lookInvert";            // int 0 or 1
+    static constexpr std::string_view leftHandedKey = "leftHanded";            // int 0 or 1
+    static constexpr std::string_view consentKey = "setConsent";               // the consent answer
 
     static float renderScale();
     static bool shadows();

@@ -5,13 +5,15 @@
 #include "game/flow/Utils.h"
 
 void RateUsDialogHandler::describe(engine::Describe<RateUsDialogHandler>& d) {
-    d.field("_rateUsDialog", &RateUsDialogHandler::_rateUsDialog).field("ratevalue", &RateUsDialogHandler::ratevalue);
+    d.field("_rateUsDialog", &RateUsDialogHandler::_rateUsDialog)
+        .field("ratevalue", &RateUsDialogHandler::ratevalue);
     d.op("Dislike", &RateUsDialogHandler::Dislike);
 }
 
 void RateUsDialogHandler::onEnable() {
     auto& store = engine::Store::get();
-    for (auto [key, value] : {std::pair{"ShouldShowDialog", 1}, {"CurrentStatus", 1}, {"ShouldShowRateUsDialog", 0}})
+    for (auto [key, value] :
+         {std::pair{"ShouldShowDialog", 1}, {"CurrentStatus", 1}, {"ShouldShowRateUsDialog", 0}})
         if (!store.hasKey(key)) store.setInt(key, value);
     if (store.getInt("ShouldShowRateUsDialog", 0) != 0) return;
     ratevalue = store.getInt("CurrentStatus", 1);

@@ -24,13 +24,20 @@ template <class T>
 T at(const std::vector<T>& list, int i, T fallback) {
     return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)] : fallback;
 }
-std::string robotKey(int robot) { return "robot" + std::to_string(robot + 1); }
+std::string robotKey(int robot) {
+    return "robot" + std::to_string(robot + 1);
+}
 }  // namespace
 
 void RobotSelectionHandler::describe(engine::Describe<RobotSelectionHandler>& d) {
     using R = RobotSelectionHandler;
-    d.field("robotSprites", &R::robotSprites).field("locks", &R::locks).field("robotDetails", &R::robotDetails);
-    d.field("stamina", &R::stamina).field("health", &R::health).field("energy", &R::energy).field("power", &R::power);
+    d.field("robotSprites", &R::robotSprites)
+        .field("locks", &R::locks)
+        .field("robotDetails", &R::robotDetails);
+    d.field("stamina", &R::stamina)
+        .field("health", &R::health)
+        .field("energy", &R::energy)
+        .field("power", &R::power);
     d.field("staminaDetails", &R::staminaDetails)
         .field("healthDetails", &R::healthDetails)
         .field("energyDetails", &R::energyDetails)
@@ -189,7 +196,8 @@ void RobotSelectionHandler::SelectClicked() {
         return;
     }
     engine::Store::get().setInt("vantortexture", currentRobot);
-    if (auto* levels = simpleLevelsFromRobotSelection.get(); levels && !levels->activeSelf()) levels->setActive(true);
+    if (auto* levels = simpleLevelsFromRobotSelection.get(); levels && !levels->activeSelf())
+        levels->setActive(true);
 }
 
 void RobotSelectionHandler::watchVideoToGetCoins(bool comingFromDialogBox) {

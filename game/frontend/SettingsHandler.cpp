@@ -17,7 +17,9 @@ void setSlider(engine::Ref<engine::Slider>& s, float v) {
 void setText(engine::Ref<engine::Text>& t, const std::string& text) {
     if (auto* label = t.get()) label->setText(text);
 }
-const char* onOff(bool on) { return on ? "ON" : "OFF"; }
+const char* onOff(bool on) {
+    return on ? "ON" : "OFF";
+}
 }  // namespace
 
 void SettingsHandler::describe(engine::Describe<SettingsHandler>& d) {
@@ -63,10 +65,12 @@ void SettingsHandler::refreshLabels() {
 }
 
 void SettingsHandler::MusicSliderValueChanged() {
-    if (auto* s = musicSlider.get(); s && SoundManager::instance) SoundManager::instance->musicValueChanged(s->value);
+    if (auto* s = musicSlider.get(); s && SoundManager::instance)
+        SoundManager::instance->musicValueChanged(s->value);
 }
 void SettingsHandler::SoundSliderValueChanged() {
-    if (auto* s = soundSlider.get(); s && SoundManager::instance) SoundManager::instance->soundValueChanged(s->value);
+    if (auto* s = soundSlider.get(); s && SoundManager::instance)
+        SoundManager::instance->soundValueChanged(s->value);
 }
 
 void SettingsHandler::RateUsClicked() {

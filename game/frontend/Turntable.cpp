@@ -10,5 +10,6 @@ void Turntable::describe(engine::Describe<Turntable>& d) {
 
 void Turntable::update() {
     auto& t = transform();
-    t.setLocalRotation(engine::Quat::angleAxis(degreesPerSecond * engine::Time::deltaTime(), {0, 1, 0}) * t.localRotation());
+    t.setLocalRotation(engine::Quat::angleAxis(degreesPerSecond * engine::Time::deltaTime(), {0, 1, 0}) *
+                       t.localRotation());
 }

@@ -44,7 +44,8 @@ void TutorialHandler::describe(engine::Describe<TutorialHandler>& d) {
 }
 
 void TutorialHandler::setText(size_t index) {
-    if (auto* t = tutorialTextField.get()) t->setText(index < tutorialTexts.size() ? tutorialTexts[index] : "");
+    if (auto* t = tutorialTextField.get())
+        t->setText(index < tutorialTexts.size() ? tutorialTexts[index] : "");
 }
 
 void TutorialHandler::releaseJoystick() {

@@ -1,9 +1,9 @@
 #include "game/missions/AccidentHandler.h"
 
-#include "engine/core/GameObject.h"
-#include "game/flow/SoundManager.h"
 #include "engine/core/Describe.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "game/flow/SoundManager.h"
 #include "game/missions/MissionSteps.h"
 using namespace MissionSteps;
 
@@ -19,7 +19,9 @@ void AccidentHandler::describe(engine::Describe<AccidentHandler>& d) {
         .field("timeOfHit", &AccidentHandler::timeOfHit);
 }
 
-void AccidentHandler::onEnable() { startRoutine(sequence()); }
+void AccidentHandler::onEnable() {
+    startRoutine(sequence());
+}
 
 engine::Routine AccidentHandler::sequence() {
     music(1, true);

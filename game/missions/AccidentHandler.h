@@ -6,7 +6,7 @@
 #include "engine/core/Event.h"
 
 class AccidentHandler : public engine::Behaviour {
-public:
+  public:
     using ShowObjective = engine::Event<AccidentHandler>;
     static inline ShowObjective ShowLevelObjective;
     using Object = engine::Ref<engine::GameObject>;

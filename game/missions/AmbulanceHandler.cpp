@@ -1,11 +1,11 @@
 #include "game/missions/AmbulanceHandler.h"
 
-#include "engine/core/GameObject.h"
-#include "game/flow/SoundManager.h"
-#include "kits/waypoint/WaypointFollower.h"
 #include "engine/core/Describe.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "game/flow/SoundManager.h"
 #include "game/missions/MissionSteps.h"
+#include "kits/waypoint/WaypointFollower.h"
 using namespace MissionSteps;
 
 void AmbulanceHandler::describe(engine::Describe<AmbulanceHandler>& d) {
@@ -17,7 +17,9 @@ void AmbulanceHandler::describe(engine::Describe<AmbulanceHandler>& d) {
         .field("dummyAmbulance", &AmbulanceHandler::dummyAmbulance);
 }
 
-void AmbulanceHandler::start() { startRoutine(sequence()); }
+void AmbulanceHandler::start() {
+    startRoutine(sequence());
+}
 
 engine::Routine AmbulanceHandler::sequence() {
     music(3, true);

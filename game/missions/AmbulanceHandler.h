@@ -15,7 +15,7 @@ class WaypointFollower;
 }
 
 class AmbulanceHandler : public engine::Behaviour {
-public:
+  public:
     using ShowObjective = engine::Event<AmbulanceHandler>;
     static inline ShowObjective ShowLevelObjective;
     using Object = engine::Ref<engine::GameObject>;

@@ -2,4 +2,6 @@
 
 #include "engine/core/Describe.h"
 
-void BattleCenter::describe(engine::Describe<BattleCenter>& d) { d.field("FixedFloor", &BattleCenter::FixedFloor); }
+void BattleCenter::describe(engine::Describe<BattleCenter>& d) {
+    d.field("FixedFloor", &BattleCenter::FixedFloor);
+}

@@ -5,7 +5,7 @@
 #include "engine/core/DescribeFwd.h"
 
 class BattleCenter : public engine::Behaviour {
-public:
+  public:
     bool FixedFloor = true;
     static void describe(engine::Describe<BattleCenter>& d);
 };

@@ -1,10 +1,10 @@
 #include "game/missions/BeatingAnInnocent.h"
 
 #include "engine/anim/Animation.h"
-#include "engine/core/GameObject.h"
-#include "engine/ui/Image.h"
 #include "engine/core/Describe.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Image.h"
 #include "game/missions/MissionSteps.h"
 using namespace MissionSteps;
 
@@ -25,7 +25,9 @@ void BeatingAnInnocent::describe(engine::Describe<BeatingAnInnocent>& d) {
         .field("fadeDelay", &BeatingAnInnocent::fadeDelay);
 }
 
-void BeatingAnInnocent::start() { startRoutine(sequence()); }
+void BeatingAnInnocent::start() {
+    startRoutine(sequence());
+}
 
 engine::Routine BeatingAnInnocent::sequence() {
     music(4, true);

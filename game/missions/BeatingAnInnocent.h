@@ -14,7 +14,7 @@ class WaypointFollower;
 }
 
 class BeatingAnInnocent : public engine::Behaviour {
-public:
+  public:
     using ShowObjective = engine::Event<BeatingAnInnocent>;
     static inline ShowObjective ShowLevelObjective;
     using Object = engine::Ref<engine::GameObject>;

@@ -1,9 +1,9 @@
 #include "game/missions/BusBlast.h"
 
-#include "engine/core/GameObject.h"
-#include "game/flow/SoundManager.h"
 #include "engine/core/Describe.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "game/flow/SoundManager.h"
 #include "game/missions/MissionSteps.h"
 using namespace MissionSteps;
 
@@ -17,7 +17,9 @@ void BusBlast::describe(engine::Describe<BusBlast>& d) {
         .field("cutSceneEndTime", &BusBlast::cutSceneEndTime);
 }
 
-void BusBlast::start() { startRoutine(sequence()); }
+void BusBlast::start() {
+    startRoutine(sequence());
+}
 
 engine::Routine BusBlast::sequence() {
     music(2, true);

@@ -1,10 +1,10 @@
 #include "game/missions/CarAccident.h"
 
 #include "engine/anim/Animation.h"
-#include "engine/core/GameObject.h"
-#include "game/flow/SoundManager.h"
 #include "engine/core/Describe.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "game/flow/SoundManager.h"
 #include "game/missions/MissionSteps.h"
 using namespace MissionSteps;
 
@@ -21,7 +21,9 @@ void CarAccident::describe(engine::Describe<CarAccident>& d) {
         .field("cutSceneEndTime", &CarAccident::cutSceneEndTime);
 }
 
-void CarAccident::start() { startRoutine(sequence()); }
+void CarAccident::start() {
+    startRoutine(sequence());
+}
 
 engine::Routine CarAccident::sequence() {
     auto* manClips = clipsOf(man);

@@ -6,7 +6,7 @@
 #include "engine/core/Event.h"
 
 class CarAccident : public engine::Behaviour {
-public:
+  public:
     using ShowObjective = engine::Event<CarAccident>;
     static inline ShowObjective ShowLevelObjective;
     using Object = engine::Ref<engine::GameObject>;

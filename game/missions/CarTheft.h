@@ -6,7 +6,7 @@
 #include "engine/core/Event.h"
 
 class CarTheft : public engine::Behaviour {
-public:
+  public:
     using ShowObjective = engine::Event<CarTheft>;
     static inline ShowObjective ShowLevelObjective;
     using Object = engine::Ref<engine::GameObject>;

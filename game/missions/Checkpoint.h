@@ -8,7 +8,7 @@
 #include <vector>
 
 class Checkpoint : public engine::Behaviour {
-public:
+  public:
     using Callback = std::function<void()>;
     // Per instance; the controller of the chain adds itself to the current point only.
     std::vector<std::pair<const void*, Callback>> CheckpointActivated;
@@ -16,6 +16,8 @@ public:
     static void describe(engine::Describe<Checkpoint>& d);
     void onTriggerEnter(engine::Collider& other) override;
 
-    void addListener(const void* owner, Callback fn) { CheckpointActivated.emplace_back(owner, std::move(fn)); }
+    void addListener(const void* owner, Callback fn) {
+        CheckpointActivated.emplace_back(owner, std::move(fn));
+    }
     void removeListener(const void* owner);
 };

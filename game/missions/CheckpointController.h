@@ -11,7 +11,7 @@ class Checkpoint;
 class LookAtTargetController;
 
 class CheckpointController : public engine::Behaviour {
-public:
+  public:
     std::vector<engine::Ref<Checkpoint>> CheckpointsList;
     engine::Ref<LookAtTargetController> Arrow;
     int CheckpointId = 0;
@@ -22,7 +22,7 @@ public:
 
     Checkpoint* current() const { return current_.get(); }
 
-private:
+  private:
     void makeCurrent(Checkpoint* next);
     void reached();
     engine::Ref<Checkpoint> current_;

@@ -12,12 +12,18 @@ void CutSceneSkipHandler::describe(engine::Describe<CutSceneSkipHandler>& d) {
 
 int CutSceneSkipHandler::realCriminalIndex(int level) {
     switch (level) {
-    case 2: return 0;
-    case 4: return 1;
-    case 5: return 2;
-    case 9: return 3;
-    case 10: return 4;
-    default: return -1;
+        case 2:
+            return 0;
+        case 4:
+            return 1;
+        case 5:
+            return 2;
+        case 9:
+            return 3;
+        case 10:
+            return 4;
+        default:
+            return -1;
     }
 }
 

@@ -10,7 +10,7 @@
 #include "engine/core/Event.h"
 
 class CutSceneSkipHandler : public engine::Behaviour {
-public:
+  public:
     using ShowObjective = engine::Event<CutSceneSkipHandler>;
     static inline ShowObjective ShowLevelObjectiveSkipButtonPressed;
 

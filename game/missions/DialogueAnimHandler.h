@@ -11,7 +11,7 @@ class Animation;
 }
 
 class DialogueAnimHandler : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::Image> lightCutter;
     float fillAmount = 1;  // fill per second
     bool animShown = false;
@@ -20,6 +20,6 @@ public:
     void awake() override;
     void update() override;
 
-private:
+  private:
     engine::Animation* dialogueAnim_ = nullptr;
 };

@@ -1,12 +1,12 @@
 #include "game/missions/DropPerson.h"
 
+#include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
-#include "game/missions/SpotMarker.h"
-#include "engine/core/Describe.h"
-#include "engine/core/Time.h"
 #include "game/missions/MissionSteps.h"
+#include "game/missions/SpotMarker.h"
 using namespace MissionSteps;
 
 void DropPerson::describe(engine::Describe<DropPerson>& d) {

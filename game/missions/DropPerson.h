@@ -11,7 +11,7 @@ class Image;
 }
 
 class DropPerson : public engine::Behaviour {
-public:
+  public:
     using DropThePerson = engine::Event<DropPerson>;
     static inline DropThePerson OnDropingPosition;
     using Object = engine::Ref<engine::GameObject>;

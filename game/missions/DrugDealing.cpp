@@ -1,7 +1,7 @@
 #include "game/missions/DrugDealing.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Describe.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/missions/MissionSteps.h"
 using namespace MissionSteps;

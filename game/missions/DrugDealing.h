@@ -6,7 +6,7 @@
 #include "engine/core/Event.h"
 
 class DrugDealing : public engine::Behaviour {
-public:
+  public:
     using ShowObjective = engine::Event<DrugDealing>;
     static inline ShowObjective ShowLevelObjective;
     using Object = engine::Ref<engine::GameObject>;

@@ -9,7 +9,7 @@ class BoxCollider;
 }
 
 class EdgeClimbTriggerActivate : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::BoxCollider> triggerToActivate;
 
     static void describe(engine::Describe<EdgeClimbTriggerActivate>& d);

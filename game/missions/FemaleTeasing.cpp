@@ -1,10 +1,10 @@
 #include "game/missions/FemaleTeasing.h"
 
 #include "engine/anim/Animation.h"
-#include "engine/core/GameObject.h"
-#include "game/flow/SoundManager.h"
 #include "engine/core/Describe.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "game/flow/SoundManager.h"
 #include "game/missions/MissionSteps.h"
 using namespace MissionSteps;
 

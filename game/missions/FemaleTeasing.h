@@ -14,7 +14,7 @@ class WaypointFollower;
 }
 
 class FemaleTeasing : public engine::Behaviour {
-public:
+  public:
     using ShowObjective = engine::Event<FemaleTeasing>;
     static inline ShowObjective ShowLevelObjective;
     using Object = engine::Ref<engine::GameObject>;

@@ -5,7 +5,9 @@
 #include "engine/physics/Collider.h"
 #include "game/missions/SpotMarker.h"
 
-void FinalSpotHandler::describe(engine::Describe<FinalSpotHandler>& d) { d.field("once", &FinalSpotHandler::once); }
+void FinalSpotHandler::describe(engine::Describe<FinalSpotHandler>& d) {
+    d.field("once", &FinalSpotHandler::once);
+}
 
 void FinalSpotHandler::onTriggerEnter(engine::Collider& other) {
     auto& who = other.gameObject();

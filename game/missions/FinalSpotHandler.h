@@ -8,7 +8,7 @@
 #include "engine/core/Event.h"
 
 class FinalSpotHandler : public engine::Behaviour {
-public:
+  public:
     using LevelComplete = engine::Event<FinalSpotHandler>;
     static inline LevelComplete LevelCompleteHandler;
     static inline LevelComplete cameraChangeEvent;
@@ -18,6 +18,6 @@ public:
     static void describe(engine::Describe<FinalSpotHandler>& d);
     void onTriggerEnter(engine::Collider& other) override;
 
-private:
+  private:
     engine::Routine completion();
 };

@@ -1,11 +1,11 @@
 #include "game/missions/HiestHandler.h"
 
 #include "engine/anim/Animation.h"
-#include "engine/core/GameObject.h"
-#include "game/state/GameConstants.h"
 #include "engine/core/Describe.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/missions/MissionSteps.h"
+#include "game/state/GameConstants.h"
 using namespace MissionSteps;
 
 void HiestHandler::describe(engine::Describe<HiestHandler>& d) {
@@ -21,9 +21,13 @@ void HiestHandler::describe(engine::Describe<HiestHandler>& d) {
     d.op("ShowPickingPosition", &HiestHandler::ShowPickingPosition);
 }
 
-void HiestHandler::onEnable() { startRoutine(sequence()); }
+void HiestHandler::onEnable() {
+    startRoutine(sequence());
+}
 
-void HiestHandler::ShowPickingPosition() { setActive(pickingPosition, true); }
+void HiestHandler::ShowPickingPosition() {
+    setActive(pickingPosition, true);
+}
 
 engine::Routine HiestHandler::sequence() {
     const int level = GameConstants::currentLevel;

@@ -14,7 +14,7 @@ class WaypointFollower;
 }
 
 class HiestHandler : public engine::Behaviour {
-public:
+  public:
     using ShowObjective = engine::Event<HiestHandler>;
     static inline ShowObjective ShowLevelObjective;
     using Object = engine::Ref<engine::GameObject>;

@@ -7,7 +7,7 @@
 #include "engine/core/Transform.h"
 
 class LookAtTargetController : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::Transform> Target;
     bool smooth = true;
     float damping = 6;

@@ -19,15 +19,32 @@ void music(int n, bool on) {
     auto* s = SoundManager::instance;
     if (!s) return;
     switch (n) {
-    case 1: s->SetCutScene1(on); break;
-    case 2: s->SetCutScene2(on); break;
-    case 3: s->SetCutScene3(on); break;
-    case 4: s->SetCutScene4(on); break;
-    case 6: s->SetCutScene6(on); break;
-    case 7: s->SetCutScene7(on); break;
-    case 8: s->SetCutScene8(on); break;
-    case 9: s->SetCutScene9(on); break;
-    default: engine::log("MissionSteps: no cut-scene music " + std::to_string(n));
+        case 1:
+            s->SetCutScene1(on);
+            break;
+        case 2:
+            s->SetCutScene2(on);
+            break;
+        case 3:
+            s->SetCutScene3(on);
+            break;
+        case 4:
+            s->SetCutScene4(on);
+            break;
+        case 6:
+            s->SetCutScene6(on);
+            break;
+        case 7:
+            s->SetCutScene7(on);
+            break;
+        case 8:
+            s->SetCutScene8(on);
+            break;
+        case 9:
+            s->SetCutScene9(on);
+            break;
+        default:
+            engine::log("MissionSteps: no cut-scene music " + std::to_string(n));
     }
 }
 
@@ -61,7 +78,8 @@ void stopPath(kits::WaypointFollower* f) {
     if (f) f->stop();
 }
 
-engine::Routine fade(engine::Ref<engine::Image> overlay, float amount, float delay, std::function<void()> atBlack) {
+engine::Routine fade(engine::Ref<engine::Image> overlay, float amount, float delay,
+                     std::function<void()> atBlack) {
     auto set = [&](float a) {
         if (auto* img = overlay.get()) img->color.a = std::clamp(a, 0.0f, 1.0f);
     };

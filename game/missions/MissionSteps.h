@@ -37,6 +37,7 @@ void stopPath(kits::WaypointFollower* f);
 
 // The fade overlay: shown transparent, alpha rises by `amount` per `delay` to black, `atBlack`
 // runs, then it falls back and the overlay is hidden. A step of 0 or less covers the way at once.
-engine::Routine fade(engine::Ref<engine::Image> overlay, float amount, float delay, std::function<void()> atBlack);
+engine::Routine fade(engine::Ref<engine::Image> overlay, float amount, float delay,
+                     std::function<void()> atBlack);
 
 }  // namespace MissionSteps

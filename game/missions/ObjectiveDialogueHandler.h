@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 
 class ObjectiveDialogueHandler : public engine::Behaviour {
-public:
+  public:
     using ShowGamePlayControls = engine::Event<ObjectiveDialogueHandler, engine::GameObject*>;
     static inline ShowGamePlayControls ShowControls;
 

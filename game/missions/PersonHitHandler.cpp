@@ -2,10 +2,10 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/GameObject.h"
-#include "game/flow/SoundManager.h"
 #include "engine/core/Describe.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "game/flow/SoundManager.h"
 #include "game/missions/MissionSteps.h"
 using namespace MissionSteps;
 
@@ -20,9 +20,13 @@ void PersonHitHandler::describe(engine::Describe<PersonHitHandler>& d) {
         .field("trafficCar", &PersonHitHandler::trafficCar);
 }
 
-void PersonHitHandler::awake() { setActive(trafficCar, false); }
+void PersonHitHandler::awake() {
+    setActive(trafficCar, false);
+}
 
-void PersonHitHandler::start() { startRoutine(sequence()); }
+void PersonHitHandler::start() {
+    startRoutine(sequence());
+}
 
 engine::Routine PersonHitHandler::sequence() {
     auto* walker = followerOf(walkingPerson);

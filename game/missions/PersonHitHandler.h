@@ -15,7 +15,7 @@ class WaypointFollower;
 #include <vector>
 
 class PersonHitHandler : public engine::Behaviour {
-public:
+  public:
     using ShowObjective = engine::Event<PersonHitHandler>;
     static inline ShowObjective ShowLevelObjective;
     using Object = engine::Ref<engine::GameObject>;

@@ -8,7 +8,7 @@
 #include "engine/core/Event.h"
 
 class PickUpHandler : public engine::Behaviour {
-public:
+  public:
     using PickUpPerson = engine::Event<PickUpHandler>;
     static inline PickUpPerson OnPickingPosition;
 

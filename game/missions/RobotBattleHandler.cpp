@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Instantiate.h"
-#include "engine/core/Describe.h"
 #include "engine/core/Time.h"
 #include "game/missions/MissionSteps.h"
 using namespace MissionSteps;
@@ -30,7 +30,9 @@ void RobotBattleHandler::describe(engine::Describe<RobotBattleHandler>& d) {
     d.op("ManageEnemies", &RobotBattleHandler::ManageEnemies);
 }
 
-void RobotBattleHandler::start() { startRoutine(sequence()); }
+void RobotBattleHandler::start() {
+    startRoutine(sequence());
+}
 
 engine::Routine RobotBattleHandler::sequence() {
     music(3, true);

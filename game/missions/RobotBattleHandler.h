@@ -9,7 +9,7 @@
 #include "engine/core/Event.h"
 
 class RobotBattleHandler : public engine::Behaviour {
-public:
+  public:
     using ShowObjective = engine::Event<RobotBattleHandler>;
     using EnemiesCount = engine::Event<RobotBattleHandler, int>;
     static inline ShowObjective ShowLevelObjective;
@@ -40,6 +40,6 @@ public:
 
     static void describe(engine::Describe<RobotBattleHandler>& d);
 
-private:
+  private:
     bool usedLastWave(int index) const;
 };

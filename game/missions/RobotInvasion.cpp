@@ -1,11 +1,11 @@
 #include "game/missions/RobotInvasion.h"
 
 #include "engine/anim/Animation.h"
-#include "engine/core/GameObject.h"
-#include "kits/waypoint/WaypointFollower.h"
 #include "engine/core/Describe.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/missions/MissionSteps.h"
+#include "kits/waypoint/WaypointFollower.h"
 using namespace MissionSteps;
 
 void RobotInvasion::describe(engine::Describe<RobotInvasion>& d) {
@@ -22,7 +22,9 @@ void RobotInvasion::describe(engine::Describe<RobotInvasion>& d) {
         .field("cutSceneEndTime", &RobotInvasion::cutSceneEndTime);
 }
 
-void RobotInvasion::start() { startRoutine(sequence()); }
+void RobotInvasion::start() {
+    startRoutine(sequence());
+}
 
 engine::Routine RobotInvasion::sequence() {
     music(2, true);

@@ -14,7 +14,7 @@ class WaypointFollower;
 }
 
 class RobotInvasion : public engine::Behaviour {
-public:
+  public:
     using ShowObjective = engine::Event<RobotInvasion>;
     static inline ShowObjective ShowLevelObjective;
     using Object = engine::Ref<engine::GameObject>;

@@ -1,7 +1,7 @@
 #include "game/missions/RoofTopFireHandler.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Describe.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/missions/MissionSteps.h"
 using namespace MissionSteps;
@@ -12,7 +12,9 @@ void RoofTopFireHandler::describe(engine::Describe<RoofTopFireHandler>& d) {
         .field("delay", &RoofTopFireHandler::delay);
 }
 
-void RoofTopFireHandler::start() { startRoutine(sequence()); }
+void RoofTopFireHandler::start() {
+    startRoutine(sequence());
+}
 
 engine::Routine RoofTopFireHandler::sequence() {
     music(3, true);

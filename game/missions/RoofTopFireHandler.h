@@ -6,7 +6,7 @@
 #include "engine/core/Event.h"
 
 class RoofTopFireHandler : public engine::Behaviour {
-public:
+  public:
     using ShowObjective = engine::Event<RoofTopFireHandler>;
     static inline ShowObjective ShowLevelObjective;
     using Object = engine::Ref<engine::GameObject>;

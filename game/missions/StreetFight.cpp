@@ -1,11 +1,11 @@
 #include "game/missions/StreetFight.h"
 
 #include "engine/anim/Animation.h"
+#include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "game/flow/SoundManager.h"
-#include "engine/core/Describe.h"
-#include "engine/core/Time.h"
 #include "game/missions/MissionSteps.h"
 using namespace MissionSteps;
 
@@ -37,7 +37,9 @@ void StreetFight::cacheClips() {
     c4_ = clipsOf(criminal4);
 }
 
-void StreetFight::StopCar1() { startRoutine(stopCar()); }
+void StreetFight::StopCar1() {
+    startRoutine(stopCar());
+}
 
 engine::Routine StreetFight::stopCar() {
     for (auto& w : wheelCar1)
@@ -46,7 +48,9 @@ engine::Routine StreetFight::stopCar() {
     co_await fade(fadeImage, fadeAmount, fadeDelay, [this] { setActive(dummyCriminals, true); });
 }
 
-void StreetFight::GotoHit() { startRoutine(hit()); }
+void StreetFight::GotoHit() {
+    startRoutine(hit());
+}
 
 engine::Routine StreetFight::hit() {
     // A clip event before this component started finds the clips itself.

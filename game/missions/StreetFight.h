@@ -15,7 +15,7 @@ class WaypointFollower;
 #include <vector>
 
 class StreetFight : public engine::Behaviour {
-public:
+  public:
     using ShowObjective = engine::Event<StreetFight>;
     static inline ShowObjective ShowLevelObjective;
     using Object = engine::Ref<engine::GameObject>;
@@ -32,7 +32,7 @@ public:
 
     static void describe(engine::Describe<StreetFight>& d);
 
-private:
+  private:
     void cacheClips();
     engine::Routine stopCar();
     engine::Routine hit();

@@ -7,7 +7,7 @@
 #include "engine/core/Event.h"
 
 class SwitchEnginesHandler : public engine::Behaviour {
-public:
+  public:
     using SwitchEngines = engine::Event<SwitchEnginesHandler>;
     static inline SwitchEngines OnSwitchEngines;
 

@@ -5,11 +5,14 @@
 #include "engine/physics/Rigidbody.h"
 
 void ThrowCharacterScript::describe(engine::Describe<ThrowCharacterScript>& d) {
-    d.field("thrust", &ThrowCharacterScript::thrust).field("rb", &ThrowCharacterScript::rb).field("isThrow",
-                                                                                                 &ThrowCharacterScript::isThrow);
+    d.field("thrust", &ThrowCharacterScript::thrust)
+        .field("rb", &ThrowCharacterScript::rb)
+        .field("isThrow", &ThrowCharacterScript::isThrow);
 }
 
-void ThrowCharacterScript::start() { rb = getComponent<engine::Rigidbody>(); }
+void ThrowCharacterScript::start() {
+    rb = getComponent<engine::Rigidbody>();
+}
 
 void ThrowCharacterScript::fixedUpdate() {
     if (isThrow) return;

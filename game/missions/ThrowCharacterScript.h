@@ -10,7 +10,7 @@ class Rigidbody;
 }
 
 class ThrowCharacterScript : public engine::Behaviour {
-public:
+  public:
     float thrust = 0;
     engine::Ref<engine::Rigidbody> rb;
     bool isThrow = false;

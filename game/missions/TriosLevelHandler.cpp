@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/anim/Animation.h"
+#include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Image.h"
+#include "game/missions/MissionSteps.h"
 #include "game/state/GameConstants.h"
 #include "kits/waypoint/WaypointFollower.h"
-#include "engine/core/Describe.h"
-#include "engine/core/Time.h"
-#include "game/missions/MissionSteps.h"
 using namespace MissionSteps;
 
 void TriosLevelHandler::describe(engine::Describe<TriosLevelHandler>& d) {
@@ -29,7 +29,9 @@ void TriosLevelHandler::describe(engine::Describe<TriosLevelHandler>& d) {
         .op("ShowPickingPosition", &TriosLevelHandler::ShowPickingPosition);
 }
 
-void TriosLevelHandler::onEnable() { startRoutine(sequence()); }
+void TriosLevelHandler::onEnable() {
+    startRoutine(sequence());
+}
 
 namespace {
 engine::GameObject* child(const MissionSteps::Object& o, size_t i) {
@@ -68,7 +70,9 @@ void TriosLevelHandler::ShowCriminals() {
     setActive(realCivilian2, true);
 }
 
-void TriosLevelHandler::ShowPickingPosition() { setActive(pickingPosition2, true); }
+void TriosLevelHandler::ShowPickingPosition() {
+    setActive(pickingPosition2, true);
+}
 
 engine::Routine TriosLevelHandler::secondRescueFade() {
     auto set = [this](float a) {

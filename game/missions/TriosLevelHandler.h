@@ -12,7 +12,7 @@ class Image;
 }
 
 class TriosLevelHandler : public engine::Behaviour {
-public:
+  public:
     using ShowObjective = engine::Event<TriosLevelHandler>;
     using ExitPickingPosition = engine::Event<TriosLevelHandler>;
     using PickingUpPosition = engine::Event<TriosLevelHandler, engine::Transform*>;
@@ -34,6 +34,6 @@ public:
 
     static void describe(engine::Describe<TriosLevelHandler>& d);
 
-private:
+  private:
     float alpha_ = 0;  // the overlay's colour as last set
 };

@@ -1,7 +1,7 @@
 #include "game/missions/gasBlast.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Describe.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/missions/MissionSteps.h"
 using namespace MissionSteps;
@@ -13,7 +13,9 @@ void gasBlast::describe(engine::Describe<gasBlast>& d) {
         .field("pickingSpot", &gasBlast::pickingSpot);
 }
 
-void gasBlast::start() { startRoutine(sequence()); }
+void gasBlast::start() {
+    startRoutine(sequence());
+}
 
 engine::Routine gasBlast::sequence() {
     music(2, true);

@@ -6,7 +6,7 @@
 #include "engine/core/Event.h"
 
 class gasBlast : public engine::Behaviour {
-public:
+  public:
     using ShowObjective = engine::Event<gasBlast>;
     static inline ShowObjective ShowLevelObjective;
     using Object = engine::Ref<engine::GameObject>;

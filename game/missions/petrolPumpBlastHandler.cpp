@@ -1,10 +1,10 @@
 #include "game/missions/petrolPumpBlastHandler.h"
 
 #include "engine/anim/Animation.h"
-#include "engine/core/GameObject.h"
-#include "game/flow/SoundManager.h"
 #include "engine/core/Describe.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "game/flow/SoundManager.h"
 #include "game/missions/MissionSteps.h"
 using namespace MissionSteps;
 
@@ -24,7 +24,9 @@ void petrolPumpBlastHandler::describe(engine::Describe<petrolPumpBlastHandler>& 
         .field("cutSceneEndTime", &petrolPumpBlastHandler::cutSceneEndTime);
 }
 
-void petrolPumpBlastHandler::start() { startRoutine(sequence()); }
+void petrolPumpBlastHandler::start() {
+    startRoutine(sequence());
+}
 
 engine::Routine petrolPumpBlastHandler::sequence() {
     auto* manClips = clipsOf(man);

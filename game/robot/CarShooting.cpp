@@ -2,9 +2,9 @@
 
 #include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/core/Instantiate.h"
 
 void CarShooting::describe(engine::Describe<CarShooting>& d) {
     d.field("Bullet", &CarShooting::Bullet)

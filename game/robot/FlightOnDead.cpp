@@ -2,6 +2,8 @@
 
 #include "engine/core/Describe.h"
 
-void FlightOnDead::describe(engine::Describe<FlightOnDead>& d) { d.op("OnDead", &FlightOnDead::OnDead); }
+void FlightOnDead::describe(engine::Describe<FlightOnDead>& d) {
+    d.op("OnDead", &FlightOnDead::OnDead);
+}
 
 void FlightOnDead::OnDead(engine::GameObject*) {}

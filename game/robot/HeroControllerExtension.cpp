@@ -27,12 +27,15 @@ void HeroControllerExtension::describe(engine::Describe<HeroControllerExtension>
         .op("HandleLandingEffect", &HeroControllerExtension::HandleLandingEffect);
 }
 
-void HeroControllerExtension::onEnable() { GameConstants::hitPointsLeft = healthLeft; }
+void HeroControllerExtension::onEnable() {
+    GameConstants::hitPointsLeft = healthLeft;
+}
 
 void HeroControllerExtension::start() {
     if (!rightLegCollider) return;
     engine::log(rightLegCollider->gameObject().name());
-    if (auto* own = getComponent<engine::CapsuleCollider>()) engine::Physics::ignoreCollision(*rightLegCollider, *own);
+    if (auto* own = getComponent<engine::CapsuleCollider>())
+        engine::Physics::ignoreCollision(*rightLegCollider, *own);
     if (!LegColliderManager()) rightLegCollider->setEnabled(false);
 }
 
@@ -82,8 +85,14 @@ void HeroControllerExtension::pickupAnimHandler() {
     if (auto* ctrl = getComponent<HeroCtrl>()) ctrl->SetPickUpAnimValue(false);
 }
 
-void HeroControllerExtension::HasPickedUp() { HasPickedUpPerson.raise(); }
+void HeroControllerExtension::HasPickedUp() {
+    HasPickedUpPerson.raise();
+}
 
-void HeroControllerExtension::SwitchPersonInHand() { SwitchPersons.raise(); }
+void HeroControllerExtension::SwitchPersonInHand() {
+    SwitchPersons.raise();
+}
 
-void HeroControllerExtension::HandleLandingEffect() { OnLandingEffect.raise(); }
+void HeroControllerExtension::HandleLandingEffect() {
+    OnLandingEffect.raise();
+}

@@ -39,7 +39,9 @@ void HeroCtrl::setFlyParticles(bool on) {
     if (extension_) extension_->SetFlyParticles(on);
 }
 
-void HeroCtrl::flightChanged(bool flying) { setFlyParticles(flying); }
+void HeroCtrl::flightChanged(bool flying) {
+    setFlyParticles(flying);
+}
 
 void HeroCtrl::StartFlying() {
     GameConstants::isFlying = true;
@@ -81,8 +83,10 @@ void HeroCtrl::StopFlying() {
 engine::Routine HeroCtrl::flyPulse(bool starting) {
     co_await engine::wait(0.1);
     doFly = !doFly;
-    if (starting) StartFlying();
-    else StopFlying();
+    if (starting)
+        StartFlying();
+    else
+        StopFlying();
 }
 
 void HeroCtrl::DoPunch() {
@@ -130,7 +134,9 @@ void HeroCtrl::SetPickUpAnimValue(bool on) {
     if (a) a->setBool("PickUp", on);
 }
 
-void HeroCtrl::ChangeAnimator() { useController(animCtrl.baseCWithPersonInHand); }
+void HeroCtrl::ChangeAnimator() {
+    useController(animCtrl.baseCWithPersonInHand);
+}
 
 void HeroCtrl::GotoIdlePosition() {
     engine::log("Going Idle");

@@ -21,7 +21,9 @@ void HomingMissile_Launcher::describe(engine::Describe<HomingMissile_Launcher>& 
         .field("explosionPlasticBomb", &HomingMissile_Launcher::explosionPlasticBomb);
 }
 
-bool HomingMissile_Launcher::isBomb() const { return gameObject().compareTag("plasticbomb"); }
+bool HomingMissile_Launcher::isBomb() const {
+    return gameObject().compareTag("plasticbomb");
+}
 
 void HomingMissile_Launcher::start() {
     auto aims = engine::findWithTag("Target");
@@ -33,7 +35,8 @@ void HomingMissile_Launcher::lateUpdate() {
     float dt = engine::Time::deltaTime();
     if (!target) {
         // No aim point in this scene: fly straight on until the launcher's time runs out.
-        if (!stopMove) transform().setPosition(transform().position() + transform().forward() * (velocity * dt));
+        if (!stopMove)
+            transform().setPosition(transform().position() + transform().forward() * (velocity * dt));
         return;
     }
     engine::Vec3 here = transform().position();
@@ -77,8 +80,7 @@ void HomingMissile_Launcher::onCollisionEnter(const engine::Collision& c) {
     if (!c.gameObject || !c.gameObject->compareTag("Enemy")) return;
     RocketFired.raise(c.gameObject, this);
     if (auto* sound = getComponent<engine::AudioSource>()) sound->play();
-    engine::GameObject* pick =
-        GpUiManager::fireCheckBool ? explosion.get() : explosionPlasticBomb.get();
+    engine::GameObject* pick = GpUiManager::fireCheckBool ? explosion.get() : explosionPlasticBomb.get();
     if (!pick) return;
     if (auto* blast = engine::Instantiate(*pick, transform().position(), transform().rotation())) {
         blast->setActive(true);

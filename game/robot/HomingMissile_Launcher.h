@@ -13,7 +13,8 @@ class GameObject;
 
 class HomingMissile_Launcher : public engine::Behaviour {
   public:
-    using RocketLauncherFired = engine::Event<HomingMissile_Launcher, engine::GameObject*, HomingMissile_Launcher*>;
+    using RocketLauncherFired =
+        engine::Event<HomingMissile_Launcher, engine::GameObject*, HomingMissile_Launcher*>;
     using plasticBombFired =
         engine::Event<HomingMissile_Launcher, engine::GameObject*, HomingMissile_Launcher*, float>;
     static inline RocketLauncherFired RocketFired;

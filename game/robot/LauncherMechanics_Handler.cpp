@@ -23,7 +23,9 @@ void LauncherMechanics_Handler::rocketLauncher_Clicked() {
     startRoutine(fire());
 }
 
-engine::Routine LauncherMechanics_Handler::cooldown() { co_await engine::wait(10.0); }
+engine::Routine LauncherMechanics_Handler::cooldown() {
+    co_await engine::wait(10.0);
+}
 
 engine::Routine LauncherMechanics_Handler::fire() {
     if (SoundManager::instance) SoundManager::instance->SetRocketFiredSound(true);
@@ -40,6 +42,7 @@ engine::Routine LauncherMechanics_Handler::fire() {
     // The shot leaves from the robot's shoulder: it must not knock into the robot carrying it.
     auto& carrier = transform().root().gameObject();
     for (auto* mine : carrier.getComponents<engine::Collider>())
-        for (auto* c : shot->getComponentsInChildren<engine::Collider>(true)) engine::Physics::ignoreCollision(*mine, *c);
+        for (auto* c : shot->getComponentsInChildren<engine::Collider>(true))
+            engine::Physics::ignoreCollision(*mine, *c);
     engine::Destroy(shot, static_cast<float>(kProjectileLife));
 }

@@ -1,17 +1,17 @@
 #include "game/robot/MiniGun_FireScript_Handler.h"
 
 #include "engine/core/Describe.h"
-#include "engine/physics/LayerMaskCodec.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayerMaskCodec.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/LineTracer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "game/flow/SoundManager.h"
 #include "kits/camerashake/CameraShake.h"
-#include "engine/core/Destroy.h"
-#include "engine/core/Instantiate.h"
 
 void MiniGun_FireScript_Handler::describe(engine::Describe<MiniGun_FireScript_Handler>& d) {
     d.field("startPosition", &MiniGun_FireScript_Handler::startPosition)
@@ -47,7 +47,9 @@ void MiniGun_FireScript_Handler::onDisable() {
     onceAgain = false;
 }
 
-void MiniGun_FireScript_Handler::fireButton_State(bool on) { gunStartFiring = on; }
+void MiniGun_FireScript_Handler::fireButton_State(bool on) {
+    gunStartFiring = on;
+}
 
 void MiniGun_FireScript_Handler::effects(bool on) {
     firing = on;
@@ -100,7 +102,8 @@ void MiniGun_FireScript_Handler::lateUpdate() {
                 show(greenCrossHair, false);
                 show(redCrossHair, true);
                 if (gunStartFiring)
-                    if (auto* line = bulletTracer ? bulletTracer->getComponent<engine::LineTracer>() : nullptr)
+                    if (auto* line =
+                            bulletTracer ? bulletTracer->getComponent<engine::LineTracer>() : nullptr)
                         line->show(to, h.point);
                 GunBulletsFired.raise(&h.collider->gameObject());
             }

@@ -20,15 +20,24 @@ void PersonSwitchingHandler::SwitchPersons() {
     currentLevel = GameConstants::currentLevel;
     engine::Ref<engine::GameObject>* figure = nullptr;
     switch (currentLevel) {
-        case 1: figure = &level1LyingPerson; break;
-        case 3: figure = &level4LyingPerson; break;
+        case 1:
+            figure = &level1LyingPerson;
+            break;
+        case 3:
+            figure = &level4LyingPerson;
+            break;
         case 6:
             figure = &level6LyingPerson;
             engine::log("person active");
             break;
-        case 7: figure = &level7LyingPerson; break;
-        case 9: figure = &level8LyingPerson; break;
-        default: return;
+        case 7:
+            figure = &level7LyingPerson;
+            break;
+        case 9:
+            figure = &level8LyingPerson;
+            break;
+        default:
+            return;
     }
     if (*figure) (*figure)->setActive(false);
 }

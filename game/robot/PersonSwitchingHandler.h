@@ -11,8 +11,8 @@ class GameObject;
 
 class PersonSwitchingHandler : public engine::Behaviour {
   public:
-    engine::Ref<engine::GameObject> level1LyingPerson, level4LyingPerson, level6LyingPerson, level7LyingPerson,
-        level8LyingPerson;
+    engine::Ref<engine::GameObject> level1LyingPerson, level4LyingPerson, level6LyingPerson,
+        level7LyingPerson, level8LyingPerson;
     int currentLevel = 0;
 
     static void describe(engine::Describe<PersonSwitchingHandler>& d);

@@ -1,9 +1,9 @@
 #include "game/robot/PlasticBombHit.h"
 
 #include "engine/core/Describe.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneBuilder.h"
-#include "engine/core/Destroy.h"
 
 void PlasticBombHit::describe(engine::Describe<PlasticBombHit>& d) {
     d.field("explosionPlasticBomb", &PlasticBombHit::explosionPlasticBomb);

@@ -36,10 +36,16 @@ void RobToCar::describe(engine::Describe<RobToCar>& d) {
         .op("hideAllButtons", &RobToCar::hideAllButtons);
 }
 
-void RobToCar::robToCarButtonPressed(int characterNum) { (void)characterNum; }
-void RobToCar::robToHeliButtonPressed(int characterNum) { (void)characterNum; }
+void RobToCar::robToCarButtonPressed(int characterNum) {
+    (void)characterNum;
+}
+void RobToCar::robToHeliButtonPressed(int characterNum) {
+    (void)characterNum;
+}
 
-engine::Routine RobToCar::delay() { co_await engine::wait(3.0); }
+engine::Routine RobToCar::delay() {
+    co_await engine::wait(3.0);
+}
 
 engine::Routine RobToCar::animFalse(engine::Ref<engine::GameObject>, float time, bool) {
     co_await engine::wait(time);
@@ -49,6 +55,10 @@ engine::Routine RobToCar::animFalseHeli(engine::Ref<engine::GameObject>, float t
     co_await engine::wait(time);
 }
 
-void RobToCar::onEnable() { subs_.add(GamePlayManager::hideAllFlyBttonsEvent, this, &RobToCar::hideAllButtons); }
+void RobToCar::onEnable() {
+    subs_.add(GamePlayManager::hideAllFlyBttonsEvent, this, &RobToCar::hideAllButtons);
+}
 
-void RobToCar::onDisable() { subs_.clear(); }
+void RobToCar::onDisable() {
+    subs_.clear();
+}

@@ -43,7 +43,9 @@ void RobotTestControls::onEnable() {
     subs_.add(MiniGun_FireScript_Handler::GunBulletsFired, this, &RobotTestControls::gunHit);
 }
 
-void RobotTestControls::onDisable() { subs_.clear(); }
+void RobotTestControls::onDisable() {
+    subs_.clear();
+}
 
 void RobotTestControls::update() {
     using engine::Input;
@@ -59,8 +61,10 @@ void RobotTestControls::update() {
         if (combo) combo->PunchAnim("Attack2");
     }
     if (Input::getKeyDown("F")) {
-        if (ctrl_->PlayerState()) ctrl_->StopFlying();
-        else ctrl_->StartFlying();
+        if (ctrl_->PlayerState())
+            ctrl_->StopFlying();
+        else
+            ctrl_->StartFlying();
     }
     if (Input::getKeyDown("P")) ctrl_->PickUpPerson();
     if (Input::getKeyDown("T") && ctrl_->isPersonInHand) {
@@ -134,14 +138,18 @@ void RobotTestControls::gunHit(engine::GameObject* enemy) {
     if (gunReports_++ % 60 == 0 && enemy) engine::log("robot minigun on " + enemy->name());
 }
 
-void RobotTestControls::pickedUp() { engine::log("robot picked up a person"); }
+void RobotTestControls::pickedUp() {
+    engine::log("robot picked up a person");
+}
 
 void RobotTestControls::switchPersons() {
     if (lyingPerson) lyingPerson->setActive(false);
     if (carriedPerson) carriedPerson->setActive(true);
 }
 
-void RobotTestControls::health(float fraction) { engine::log("robot health " + std::to_string(fraction)); }
+void RobotTestControls::health(float fraction) {
+    engine::log("robot health " + std::to_string(fraction));
+}
 
 void RobotTestControls::flyingStopped() {
     engine::log(std::string("robot flying ") + (ctrl_ && ctrl_->PlayerState() ? "yes" : "no"));

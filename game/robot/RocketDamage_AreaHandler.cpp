@@ -1,11 +1,11 @@
 #include "game/robot/RocketDamage_AreaHandler.h"
 
 #include "engine/core/Describe.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/flow/SoundManager.h"
-#include "engine/core/Destroy.h"
 
 void RocketDamage_AreaHandler::describe(engine::Describe<RocketDamage_AreaHandler>& d) {
     d.field("isEnemy", &RocketDamage_AreaHandler::isEnemy);

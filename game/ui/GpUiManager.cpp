@@ -126,11 +126,16 @@ void interactable(const GpUiManager::Object& o, bool on) {
     if (auto* g = o.get())
         if (auto* b = g->getComponent<engine::Button>()) b->setInteractable(on);
 }
-SoundManager* sound() { return SoundManager::instance; }
-void analytics(AnalyticsStrings::Progression what) {
-    engine::AnalyticsService::get().designEvent(AnalyticsStrings::progression(GameConstants::currentLevel, what));
+SoundManager* sound() {
+    return SoundManager::instance;
 }
-bool oneButtonLevel(int level) { return level == 1 || level == 3 || level == 6 || level == 9; }
+void analytics(AnalyticsStrings::Progression what) {
+    engine::AnalyticsService::get().designEvent(
+        AnalyticsStrings::progression(GameConstants::currentLevel, what));
+}
+bool oneButtonLevel(int level) {
+    return level == 1 || level == 3 || level == 6 || level == 9;
+}
 }  // namespace
 
 void GpUiManager::awake() {
@@ -156,10 +161,21 @@ void GpUiManager::onDisable() {
 
 int GpUiManager::timerFactor(int level) {
     switch (level) {
-    case 1: case 4: return 2;
-    case 2: return 6;
-    case 3: case 5: case 6: case 7: case 8: case 9: case 10: return 3;
-    default: return 0;
+        case 1:
+        case 4:
+            return 2;
+        case 2:
+            return 6;
+        case 3:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+            return 3;
+        default:
+            return 0;
     }
 }
 
@@ -179,12 +195,15 @@ void GpUiManager::update() {
     }
 }
 
-void GpUiManager::refreshTouchOverlay() { show(touchOverlay, !gamepadInUse_); }
+void GpUiManager::refreshTouchOverlay() {
+    show(touchOverlay, !gamepadInUse_);
+}
 
 void GpUiManager::TimeFillerHandler(int timeFactor) {
     auto* timer = timerFiller.get();
     if (!timer || isGamePaused) return;
-    float fill = timer->fillAmount - timeDecreaseAmount * engine::Time::deltaTime() * static_cast<float>(timeFactor);
+    float fill =
+        timer->fillAmount - timeDecreaseAmount * engine::Time::deltaTime() * static_cast<float>(timeFactor);
     if (fill > 0) {
         timer->setFillAmount(fill);
         return;
@@ -197,25 +216,51 @@ void GpUiManager::TimeFillerHandler(int timeFactor) {
 
 // ---- buttons ----
 
-void GpUiManager::KickButtonPressed() { OnKickPressed.raise(); }
-void GpUiManager::PunchButtonPressed() { OnPunchPressed.raise(); }
-void GpUiManager::flyButtonPressed() { OnFlyPressed.raise(); }
-void GpUiManager::equipWeaponButtonPressed() { OnEquipWeaponPressed.raise(); }
-void GpUiManager::ToggleButtonPressed() { OnTogglePressed.raise(); }
-void GpUiManager::GrenadeButtonPressed() { OnGrenadePressed.raise(); }
-void GpUiManager::fireButtonPressed(bool check) { OnFirePressed.raise(check); }
-void GpUiManager::FireButtonPressed(bool condition) { OnFirePressed.raise(condition); }
-void GpUiManager::ReloadButtonPressed(bool check) { OnReloadPressed.raise(check); }
-void GpUiManager::WalkButtonPressed(bool check) { OnWalkPressed.raise(check); }
-void GpUiManager::SprintButtonPressed(bool check) { OnSprintPressed.raise(check); }
+void GpUiManager::KickButtonPressed() {
+    OnKickPressed.raise();
+}
+void GpUiManager::PunchButtonPressed() {
+    OnPunchPressed.raise();
+}
+void GpUiManager::flyButtonPressed() {
+    OnFlyPressed.raise();
+}
+void GpUiManager::equipWeaponButtonPressed() {
+    OnEquipWeaponPressed.raise();
+}
+void GpUiManager::ToggleButtonPressed() {
+    OnTogglePressed.raise();
+}
+void GpUiManager::GrenadeButtonPressed() {
+    OnGrenadePressed.raise();
+}
+void GpUiManager::fireButtonPressed(bool check) {
+    OnFirePressed.raise(check);
+}
+void GpUiManager::FireButtonPressed(bool condition) {
+    OnFirePressed.raise(condition);
+}
+void GpUiManager::ReloadButtonPressed(bool check) {
+    OnReloadPressed.raise(check);
+}
+void GpUiManager::WalkButtonPressed(bool check) {
+    OnWalkPressed.raise(check);
+}
+void GpUiManager::SprintButtonPressed(bool check) {
+    OnSprintPressed.raise(check);
+}
 
 void GpUiManager::rocketFireButtonPressed(bool fireCheck) {
     if (OnRocketFirePressed.empty()) return;
     fireCheckBool = fireCheck;
     OnRocketFirePressed.raise();
 }
-void GpUiManager::BombFireButtonPressed(bool fireCheck) { rocketFireButtonPressed(fireCheck); }
-void GpUiManager::rocketdelaySpawn(float timeDelay) { timeToSpawnRocket = timeDelay; }
+void GpUiManager::BombFireButtonPressed(bool fireCheck) {
+    rocketFireButtonPressed(fireCheck);
+}
+void GpUiManager::rocketdelaySpawn(float timeDelay) {
+    timeToSpawnRocket = timeDelay;
+}
 
 void GpUiManager::pickUpButtonPressed() {
     if (OnPickUpPressed.empty()) return;
@@ -233,10 +278,19 @@ engine::Routine GpUiManager::delayToShowPatient() {
 
 void GpUiManager::showCarriedFigure() {
     switch (GameConstants::currentLevel) {
-    case 1: case 9: show(mareez, true); break;
-    case 3: case 6: show(mareezMuhtarma, true); break;
-    case 7: show(mareez2, true); break;
-    default: break;
+        case 1:
+        case 9:
+            show(mareez, true);
+            break;
+        case 3:
+        case 6:
+            show(mareezMuhtarma, true);
+            break;
+        case 7:
+            show(mareez2, true);
+            break;
+        default:
+            break;
     }
 }
 
@@ -368,15 +422,23 @@ void GpUiManager::UpdateEnemyBar(std::string text) {
 void GpUiManager::UpdateBulletsCount(std::string text) {
     if (auto* t = bulletsCountTextField.get()) t->setText(std::move(text));
 }
-void GpUiManager::ShowHealthPackButton(bool on) { interactable(healthPackButton, on); }
+void GpUiManager::ShowHealthPackButton(bool on) {
+    interactable(healthPackButton, on);
+}
 void GpUiManager::setRocketLauncherButton(bool check) {
     interactable(rocketLauncherButton, check);
     if (check && sound()) sound()->playRocketSoundOnce = false;
 }
-void GpUiManager::SetGamePaused(bool paused) { isGamePaused = paused; }
-void GpUiManager::SetFlying(bool flying) { isFlying = flying; }
+void GpUiManager::SetGamePaused(bool paused) {
+    isGamePaused = paused;
+}
+void GpUiManager::SetFlying(bool flying) {
+    isFlying = flying;
+}
 
-void GpUiManager::FadeHandler() { startRoutine(FadeIn()); }
+void GpUiManager::FadeHandler() {
+    startRoutine(FadeIn());
+}
 
 engine::Routine GpUiManager::FadeIn() {
     HideControls();
@@ -417,7 +479,8 @@ void GpUiManager::stopWarning() {
 void GpUiManager::ShowObjectiveDialogue(std::string objectiveText) {
     show(objectiveDialogue, true);
     if (auto* g = objectiveDialogue.get())
-        if (auto* h = g->getComponent<ObjectiveDialogueHandler>()) h->SetObjectiveText(std::move(objectiveText));
+        if (auto* h = g->getComponent<ObjectiveDialogueHandler>())
+            h->SetObjectiveText(std::move(objectiveText));
 }
 
 void GpUiManager::ShowPauseDialogue() {

@@ -15,7 +15,7 @@
 #include "engine/ui/UiRect.h"
 
 class GpUiManager : public engine::Behaviour {
-public:
+  public:
     using Object = engine::Ref<engine::GameObject>;
 
     using KickPressed = engine::Event<GpUiManager>;
@@ -71,8 +71,8 @@ public:
 
     // Dialogs and overlays.
     Object LoadingScreen, realLoading, dummyLoading, levelSelection, objectiveDialogue, levelCompleteDialogue,
-        levelCompleteDialogue10Dialogue, levelCompleteDia, pauseDialogue, levelFailDialogue, tutorialEndDialogue,
-        coinField, coinField2;
+        levelCompleteDialogue10Dialogue, levelCompleteDia, pauseDialogue, levelFailDialogue,
+        tutorialEndDialogue, coinField, coinField2;
     engine::Ref<engine::Text> coinText, coinText2;
     std::vector<Object> reasonsOfLevelFail;
     // Carried figures and the level-1 prop hidden after a pick-up.
@@ -167,7 +167,7 @@ public:
     // Timer factor by level: 0 for a level without a timer.
     static int timerFactor(int level);
 
-private:
+  private:
     void HandleGunSprites();
     void UpdateHealthPackText();
     void stopWarning();

@@ -7,7 +7,7 @@
 #include "engine/core/Event.h"
 
 class PauseHandler : public engine::Behaviour {
-public:
+  public:
     using ShowControls = engine::Event<PauseHandler, engine::GameObject*>;
     using RestartButtonPressed = engine::Event<PauseHandler>;
     static inline ShowControls ShowGameControls;

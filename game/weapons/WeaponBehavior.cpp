@@ -35,8 +35,12 @@ constexpr int kCharacterLayer = 13;
 constexpr int kUnderWaterLayer = 18;
 constexpr double kNever = -16;
 
-float soundVolume() { return SoundManager::instance ? SoundManager::instance->soundValue : 1.0f; }
-double now() { return engine::Time::time(); }
+float soundVolume() {
+    return SoundManager::instance ? SoundManager::instance->soundValue : 1.0f;
+}
+double now() {
+    return engine::Time::time();
+}
 
 }  // namespace
 
@@ -177,7 +181,8 @@ void WeaponBehavior::playOther(const std::string& clip, float pitchLow, float pi
     auto* s = source(Source::Other);
     auto* audio = engine::AudioSystem::find();
     if (!s || !audio || clip.empty()) return;
-    if (auto c = audio->clip(clip)) s->playOneShot(c, soundVolume(), engine::Random::range(pitchLow, pitchHigh));
+    if (auto c = audio->clip(clip))
+        s->playOneShot(c, soundVolume(), engine::Random::range(pitchLow, pitchHigh));
 }
 
 void WeaponBehavior::playClip(const std::string& name, float speed, float fade, bool rewind, bool stopAll) {
@@ -186,8 +191,9 @@ void WeaponBehavior::playClip(const std::string& name, float speed, float fade, 
     if (!st) return;
     if (rewind) weaponAnim_->rewind(name);
     st->speed = speed;
-    weaponAnim_->crossFade(name, fade,
-                           stopAll ? engine::Animation::PlayMode::StopAll : engine::Animation::PlayMode::StopSameLayer);
+    weaponAnim_->crossFade(
+        name, fade,
+        stopAll ? engine::Animation::PlayMode::StopAll : engine::Animation::PlayMode::StopSameLayer);
 }
 
 void WeaponBehavior::start() {
@@ -221,7 +227,9 @@ void WeaponBehavior::start() {
     InitializeWeapon();
 }
 
-void WeaponBehavior::onEnable() { BulletsHandler(); }
+void WeaponBehavior::onEnable() {
+    BulletsHandler();
+}
 
 void WeaponBehavior::InitializeWeapon() {
     firingPauseMinimumTime = fireRate;
@@ -254,7 +262,9 @@ void WeaponBehavior::BulletsHandler() {
     UpdateBulletsCount.raise(std::to_string(bulletsLeft) + "/" + std::to_string(bulletsPerClip));
 }
 
-bool WeaponBehavior::ready() const { return now() >= startTime_ + readyTimeAmt_; }
+bool WeaponBehavior::ready() const {
+    return now() >= startTime_ + readyTimeAmt_;
+}
 
 // ---- Firing -----------------------------------------------------------------------------------
 
@@ -296,7 +306,8 @@ void WeaponBehavior::Fire() {
     // reaches the gate up to a frame after the next shot was due (every other shot at 30 frames a
     // second); that much lateness, up to half a shot interval, keeps the rhythm instead.
     double slack = std::min<double>(engine::Time::unscaledDeltaTime(), 0.5 * fireRate);
-    if (audio > lastFireTime_ + firingPauseMinimumTime && audio > nextFireTime_ + slack) nextFireTime_ = audio;
+    if (audio > lastFireTime_ + firingPauseMinimumTime && audio > nextFireTime_ + slack)
+        nextFireTime_ = audio;
     float scale = engine::Time::timeScale();
     if (scale < 1 && now() - shootStartTime_ < fireRate) return;
     if (!(audio > nextFireTime_ - schedulingTime)) return;
@@ -304,13 +315,15 @@ void WeaponBehavior::Fire() {
     firePitch_ = engine::Random::range(0.96f, 1.0f);
     if (meleeActive) {
         if (auto* fx = source(Source::Fire); fx && engine::AudioSystem::find())
-            if (auto c = engine::AudioSystem::find()->clip(meleeSnd)) fx->playOneShot(c, fireVol * soundVolume());
+            if (auto c = engine::AudioSystem::find()->clip(meleeSnd))
+                fx->playOneShot(c, fireVol * soundVolume());
         silentShots = true;
     } else {
         if (scale == 1) {
             PlayerAltAutoFireSources(nextFireTime_);
         } else if (auto* fx = source(Source::Fire); fx && engine::AudioSystem::find()) {
-            if (auto c = engine::AudioSystem::find()->clip(fireSnd)) fx->playOneShot(c, fireVol * soundVolume());
+            if (auto c = engine::AudioSystem::find()->clip(fireSnd))
+                fx->playOneShot(c, fireVol * soundVolume());
         }
         silentShots = ownSilentShots_;
     }
@@ -399,7 +412,8 @@ engine::Routine WeaponBehavior::FireOneShot() {
         Vec3 dir = camFwd + direction;
         engine::RaycastHit aim;
         Vec3 from = camPos + camFwd * (o - camPos).length();
-        Vec3 aimPoint = engine::Physics::raycast(from, dir, aim, range, bulletMask) ? aim.point : camPos + dir * 20;
+        Vec3 aimPoint =
+            engine::Physics::raycast(from, dir, aim, range, bulletMask) ? aim.point : camPos + dir * 20;
         lookDirection_ = (aimPoint - o).normalized();
         if (projectilePoolIndex == 0 && !isMelee() && !blow)
             castRays(direction, camPos, camFwd);
@@ -429,7 +443,8 @@ Vec3 WeaponBehavior::SprayDirection() {
     float a = 1;
     if (useRecoilIncrease)
         a = bulletsJustFired_ > shotsBeforeRecoil
-                ? std::pow(static_cast<float>(bulletsJustFired_ - shotsBeforeRecoil + 1), 1.2f / aimDirRecoilIncrease)
+                ? std::pow(static_cast<float>(bulletsJustFired_ - shotsBeforeRecoil + 1),
+                           1.2f / aimDirRecoilIncrease)
                 : 1.2f;
     float u = engine::Random::value(), w = engine::Random::value();
     Vec3 local{a * amt * (1 - 2 * u), a * amt * (1 - 2 * w), 1};
@@ -498,13 +513,15 @@ void WeaponBehavior::launchProjectile(Vec3 direction, Vec3 camPos, engine::Quat 
     lastProjectile_ = proj;
     if (playerObj)
         if (auto* mine = playerObj->getComponent<engine::Collider>())
-            for (auto* c : proj->getComponentsInChildren<engine::Collider>()) engine::Physics::ignoreCollision(*c, *mine);
+            for (auto* c : proj->getComponentsInChildren<engine::Collider>())
+                engine::Physics::ignoreCollision(*c, *mine);
     // Arrows and grenades read the draw from these two fields when they wake.
     proj->sendMessage("SetHoldMult", engine::Value(fireHoldMult_), false);
     if (auto* rb = proj->getComponent<engine::Rigidbody>()) {
         rb->setVelocity({});
         rb->setAngularVelocity({});
-        float impulse = pullProjectileForce ? projectileForce * fireHoldMult_ + minimumProjForce : projectileForce;
+        float impulse =
+            pullProjectileForce ? projectileForce * fireHoldMult_ + minimumProjForce : projectileForce;
         Vec3 along = (situation.thirdPerson ? lookDirection_ : direction).normalized();
         rb->addForce(along * impulse, engine::ForceMode::VelocityChange);
         if (projRotUp > 0 || projRotSide > 0)
@@ -557,7 +574,8 @@ void WeaponBehavior::MuzzFlash() {
     }
     flashTime_ = now();
     muzzleFlashAlpha_ = engine::Random::range(0.4f, 0.5f);
-    muzzleFlash->setLocalRotation(engine::Quat::angleAxis(engine::Random::range(0.0f, 360.0f), Vec3::forward()));
+    muzzleFlash->setLocalRotation(
+        engine::Quat::angleAxis(engine::Random::range(0.0f, 360.0f), Vec3::forward()));
     muzzleFlash->gameObject().setActive(true);
 }
 
@@ -590,7 +608,8 @@ void WeaponBehavior::WeaponKick() {
     up = engine::Random::range(1.5f * up, 2 * up);
     if (!s.dzAiming) {
         float v = engine::Random::value();
-        float r = v <= 0.5f ? engine::Random::range(-roll, -0.5f * roll) : engine::Random::range(0.5f * roll, roll);
+        float r =
+            v <= 0.5f ? engine::Random::range(-roll, -0.5f * roll) : engine::Random::range(0.5f * roll, roll);
         randZkick_ = 1.5f * r;
     }
     kickUpApplied_ = up;
@@ -603,10 +622,12 @@ void WeaponBehavior::WeaponKick() {
     if (useRecoilIncrease) {
         float d = s.prone ? 0.5f
                   : bulletsJustFired_ > shotsBeforeRecoil
-                      ? std::pow(static_cast<float>(bulletsJustFired_ - shotsBeforeRecoil + 1), 1.2f / viewKickIncrease)
+                      ? std::pow(static_cast<float>(bulletsJustFired_ - shotsBeforeRecoil + 1),
+                                 1.2f / viewKickIncrease)
                       : 1.2f;
         if (viewClimbUp > 0) s.recoilY += d / 6 * up * 0.125f * viewClimbUp;
-        if (viewClimbSide > 0 || viewClimbRight > 0) s.recoilX += d * 0.5f * (viewClimbRight + side * 0.25f * viewClimbSide);
+        if (viewClimbSide > 0 || viewClimbRight > 0)
+            s.recoilX += d * 0.5f * (viewClimbRight + side * 0.25f * viewClimbSide);
     } else {
         s.recoilY += up * 0.125f * viewClimbUp;
         s.recoilX += viewClimbRight + side * 0.25f * viewClimbSide;
@@ -620,16 +641,19 @@ engine::Routine WeaponBehavior::SpawnShell() {
 
 void WeaponBehavior::ejectShell() {
     auto& s = situation;
-    engine::Transform* point = shellEjectPositionZoom && s.zoomed ? shellEjectPositionZoom.get() : shellEjectPosition.get();
+    engine::Transform* point =
+        shellEjectPositionZoom && s.zoomed ? shellEjectPositionZoom.get() : shellEjectPosition.get();
     if (s.thirdPerson && weaponMesh) point = &weaponMesh->transform();
     if (!point || !objectPool) return;
     auto* shell = objectPool->spawn(shellRBPoolIndex, point->position(), point->rotation());
     if (!shell) return;
-    if (shellEjectPosition && shellEjectPosition->parent()) shell->transform().setParent(shellEjectPosition->parent());
+    if (shellEjectPosition && shellEjectPosition->parent())
+        shell->transform().setParent(shellEjectPosition->parent());
     bool bigShell = shellScale.x > 3;
     Vec3 scale = s.thirdPerson ? shellScale * (bigShell ? 0.75f : 2.0f) : shellScale;
     shell->transform().setLocalScale(scale);
-    Vec3 local{shellSide * (0.7f + 0.4f * engine::Random::value()), shellUp * (0.6f + 0.5f * engine::Random::value()),
+    Vec3 local{shellSide * (0.7f + 0.4f * engine::Random::value()),
+               shellUp * (0.6f + 0.5f * engine::Random::value()),
                shellForward * (0.4f + 0.2f * engine::Random::value())};
     float f = s.thirdPerson && !bigShell ? shellForce * 1.5f : shellForce;
     auto* rb = shell->getComponent<engine::Rigidbody>();
@@ -650,10 +674,13 @@ void WeaponBehavior::weaponRoll() {
     float dt = engine::Time::deltaTime();
     if (!doWeaponRoll || !(engine::Time::timeScale() > 0) || !(dt > 0) || !weaponMesh) return;
     auto& s = situation;
-    float bob = s.sprintActive ? sprintRollBob : (s.zoomed && !isMelee() && !reloading) ? zoomRollBob : walkRollBob;
+    float bob = s.sprintActive                           ? sprintRollBob
+                : (s.zoomed && !isMelee() && !reloading) ? zoomRollBob
+                                                         : walkRollBob;
     strafeSmoothed_ += (s.inputX - strafeSmoothed_) * std::min(1.0f, dt * 7);
     float k = dt * 60;
-    float target = s.zoomed ? 0.0f : k * (-strafeSmoothed_ * strafeRoll) + k * (s.moving ? -2.5f * bob * 0.1f : 0);
+    float target =
+        s.zoomed ? 0.0f : k * (-strafeSmoothed_ * strafeRoll) + k * (s.moving ? -2.5f * bob * 0.1f : 0);
     // Critically damped toward the target over rollSmoothSpeed seconds.
     float omega = 2 / std::max(0.01f, rollSmoothSpeed);
     float x = omega * dt, e = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
@@ -689,7 +716,8 @@ void WeaponBehavior::fillFromReserve(int wanted) {
 
 engine::Routine WeaponBehavior::Reload() {
     auto& s = situation;
-    bool blocked = meleeActive || now() < wokeAt_ + kSettleTime || (s.sprintActive && (std::abs(s.inputX) > 0.75f || std::abs(s.inputY) > 0.75f)) ||
+    bool blocked = meleeActive || now() < wokeAt_ + kSettleTime ||
+                   (s.sprintActive && (std::abs(s.inputX) > 0.75f || std::abs(s.inputY) > 0.75f)) ||
                    s.hideWeapon;
     if (blocked) {
         reloadRunning_ = false;
@@ -769,7 +797,8 @@ void WeaponBehavior::perFrameState() {
     bool sprintingNow = s.sprintActive && !s.fireHold && s.moving;
     if (doReload && !offhandMeleeAttack && reloading &&
         (sprintingNow || s.hideWeapon ||
-         (shellByShell() && s.fireHold && bulletsReloaded >= 2 * bulletsToReload && now() - reloadEndTime_ > reloadTime))) {
+         (shellByShell() && s.fireHold && bulletsReloaded >= 2 * bulletsToReload &&
+          now() - reloadEndTime_ > reloadTime))) {
         bool whole = !shellByShell();
         if (whole && now() - reloadStartTime_ > reloadTime / 2 && !completedEarly_) {
             stopReload();
@@ -801,8 +830,8 @@ void WeaponBehavior::perFrameState() {
             hidden_ = false;
             playClip("Ready", readyAnimSpeed, 0.001f, false, true);
         }
-        bool sprintPose = s.sprintActive && !(reloading || s.crouched || (s.zoomed && !isMelee()) || s.jumping ||
-                                               (s.fireHold && !s.prone));
+        bool sprintPose = s.sprintActive && !(reloading || s.crouched || (s.zoomed && !isMelee()) ||
+                                              s.jumping || (s.fireHold && !s.prone));
         if (!sprintPose) {
             firingPose();
             completedEarly_ = false;
@@ -852,7 +881,8 @@ void WeaponBehavior::perFrameState() {
 
 void WeaponBehavior::fireOnReleaseStep() {
     auto& s = situation;
-    if (!fireOnRelease || (doReload ? bulletsLeft <= 0 : ammo <= 0) || offhandMeleeAttack || s.holdingObject) return;
+    if (!fireOnRelease || (doReload ? bulletsLeft <= 0 : ammo <= 0) || offhandMeleeAttack || s.holdingObject)
+        return;
     double t = now();
     if (s.fireHold && t - shootStartTime_ > fireRate && t - releaseTimer_ > releaseTime) {
         fireHoldTimer_ = std::min(maxHoldTime, fireHoldTimer_ + engine::Time::deltaTime());

@@ -50,7 +50,8 @@ class WeaponBehavior : public engine::Behaviour {
 
     // The player, input and kit state the weapon reads.
     struct Situation {
-        bool fireHold = false, firePress = false, reloadPress = false, fireModePress = false, meleePress = false;
+        bool fireHold = false, firePress = false, reloadPress = false, fireModePress = false,
+             meleePress = false;
         float hitPoints = 100;
         bool zoomed = false, canBackstab = false;
         bool sprintActive = false, moving = false, crouched = false, prone = false, jumping = false;
@@ -60,7 +61,7 @@ class WeaponBehavior : public engine::Behaviour {
         float zoomDistance = 0, heightModifier = 0, capsuleRadius = 0.4f;
         bool switching = false;
         bool dzAiming = false;
-        float lookPitch = 0;  // degrees, negative looking down
+        float lookPitch = 0;             // degrees, negative looking down
         float recoilX = 0, recoilY = 0;  // view climb added here, taken by the look
         int hitTimeUpdates = 0;          // hits that damaged something (the player's hit marker)
     };
@@ -69,7 +70,7 @@ class WeaponBehavior : public engine::Behaviour {
     // Scene parts.
     engine::Ref<engine::Transform> cameraTransform;  // the main camera when not set
     engine::Ref<engine::GameObject> playerObj;
-    engine::Ref<kits::ObjectPool> objectPool;         // the scene's pool when not set
+    engine::Ref<kits::ObjectPool> objectPool;  // the scene's pool when not set
     engine::Ref<kits::WeaponEffects> weaponEffects;
     engine::Ref<kits::AmmoDisplay> ammoDisplay;
     engine::Ref<engine::GameObject> weaponMesh;
@@ -129,7 +130,8 @@ class WeaponBehavior : public engine::Behaviour {
 
     // Weapon roll.
     bool doWeaponRoll = true;
-    float rollSmoothSpeed = 0.15f, rollSwayAmt = 30, zoomRollBob = 6, walkRollBob = 1.5f, sprintRollBob = 3.5f;
+    float rollSmoothSpeed = 0.15f, rollSwayAmt = 30, zoomRollBob = 6, walkRollBob = 1.5f,
+          sprintRollBob = 3.5f;
     float strafeRoll = 0.5f;
 
     // Shell ejection.
@@ -244,7 +246,8 @@ class WeaponBehavior : public engine::Behaviour {
     bool burstState_ = false, burstHold_ = false;
     int burstShotsFired_ = 0;
     bool fireModeState_ = true;
-    bool pullAnimState_ = false, releaseAnimState_ = false, fireOnReleaseState_ = false, doReleaseFire_ = false;
+    bool pullAnimState_ = false, releaseAnimState_ = false, fireOnReleaseState_ = false,
+         doReleaseFire_ = false;
     double pullTimer_ = -16, releaseTimer_ = -16;
     double lastMeleeTime_ = -16;
     bool meleeBlendState_ = false;

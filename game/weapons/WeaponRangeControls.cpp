@@ -20,13 +20,18 @@ void WeaponRangeControls::onEnable() {
         auto* g = current >= 0 && current < static_cast<int>(guns.size()) ? guns[current].get() : nullptr;
         engine::log("bullets " + text + (g ? " reserve " + std::to_string(g->ammo) : std::string()));
     });
-    subs_.add(WeaponBehavior::OnShotHit,
-              [](engine::GameObject* o, int) { engine::log("range hit " + (o ? o->name() : std::string("nothing"))); });
+    subs_.add(WeaponBehavior::OnShotHit, [](engine::GameObject* o, int) {
+        engine::log("range hit " + (o ? o->name() : std::string("nothing")));
+    });
 }
 
-void WeaponRangeControls::onDisable() { subs_.clear(); }
+void WeaponRangeControls::onDisable() {
+    subs_.clear();
+}
 
-void WeaponRangeControls::start() { draw(current); }
+void WeaponRangeControls::start() {
+    draw(current);
+}
 
 void WeaponRangeControls::draw(int slot) {
     if (slot < 0 || slot >= static_cast<int>(guns.size()) || !guns[slot]) return;

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/Describe.h"
+#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/Time.h"
-#include "engine/core/Find.h"
 
 namespace kits {
 
@@ -30,7 +30,9 @@ CameraShake* CameraShake::onMainCamera() {
     return nullptr;
 }
 
-void CameraShake::DoShake() { DoShakeWith(1); }
+void CameraShake::DoShake() {
+    DoShakeWith(1);
+}
 
 void CameraShake::DoShakeWith(float amount) {
     if (!(amount > 0)) return;
@@ -58,11 +60,13 @@ void CameraShake::onDisable() {
     intensity_ = 0;
 }
 
-void CameraShake::rest() { 
+void CameraShake::rest() {
     transform().setLocalPosition(restPosition_);
     transform().setLocalRotation(restRotation_);
- }
+}
 
-void registerCameraShakeTypes() { engine::registerType<CameraShake>("CameraShake"); }
+void registerCameraShakeTypes() {
+    engine::registerType<CameraShake>("CameraShake");
+}
 
 }  // namespace kits

@@ -4,9 +4,9 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Describe.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Destroy.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "kits/firstperson/NpcAI.h"
@@ -60,8 +60,10 @@ void CharacterDamage::die(engine::Vec3 push) {
     for (auto* ai : gameObject().getComponentsInChildren<NpcAI>(true)) ai->setEnabled(false);
     for (auto* gun : gameObject().getComponentsInChildren<NpcWeapon>(true)) gun->setEnabled(false);
     if (anim) {
-        if (anim->state(deathClip)) anim->crossFade(deathClip, 0.2f);
-        else anim->stop();
+        if (anim->state(deathClip))
+            anim->crossFade(deathClip, 0.2f);
+        else
+            anim->stop();
     }
     if (body) {
         body->setIsKinematic(false);

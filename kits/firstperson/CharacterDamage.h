@@ -22,8 +22,8 @@ class CharacterDamage : public engine::Behaviour {
   public:
     using Killed = engine::Event<CharacterDamage>;
     using Damaged = engine::Event<CharacterDamage, CharacterDamage*, float>;
-    static inline Killed EnemyKilled;        // a character died
-    static inline Damaged OnDamaged;         // a character took damage and lives
+    static inline Killed EnemyKilled;  // a character died
+    static inline Damaged OnDamaged;   // a character took damage and lives
 
     float hitPoints = 100;
     float maximumHitPoints = 100;
@@ -38,8 +38,9 @@ class CharacterDamage : public engine::Behaviour {
 
     // Take `damage` points (negative or non-finite amounts do nothing). `attackDir` and
     // `attackerPos` may be zero; `attacker` may be empty.
-    void ApplyDamage(float damage, engine::Vec3 attackDir, engine::Vec3 attackerPos, engine::Transform* attacker,
-                     bool isPlayer, bool isExplosion, engine::Rigidbody* hitBody = nullptr, float bodyForce = 0);
+    void ApplyDamage(float damage, engine::Vec3 attackDir, engine::Vec3 attackerPos,
+                     engine::Transform* attacker, bool isPlayer, bool isExplosion,
+                     engine::Rigidbody* hitBody = nullptr, float bodyForce = 0);
     bool dead() const { return dead_; }
     bool lastHitByPlayer() const { return byPlayer_; }
 

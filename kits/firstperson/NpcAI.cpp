@@ -5,8 +5,8 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Describe.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -60,9 +60,13 @@ void NpcAI::onEnable() {
     play(follower ? walkClip : idleClip);
 }
 
-Vec3 NpcAI::eyePoint() const { return eyes ? eyes->position() : transform().position() + Vec3{0, 1.6f, 0}; }
+Vec3 NpcAI::eyePoint() const {
+    return eyes ? eyes->position() : transform().position() + Vec3{0, 1.6f, 0};
+}
 
-Vec3 NpcAI::aimPoint(const engine::Transform& t) const { return t.position() + Vec3{0, aimHeight, 0}; }
+Vec3 NpcAI::aimPoint(const engine::Transform& t) const {
+    return t.position() + Vec3{0, aimHeight, 0};
+}
 
 bool NpcAI::sees(const engine::Transform& t) const {
     Vec3 from = eyePoint();
@@ -132,8 +136,10 @@ void NpcAI::update() {
             lookAround();
         } else {
             inSight_ = sees(*target_);
-            if (inSight_) lastSeen_ = now;
-            else if (now - lastSeen_ > loseTime) disengage();
+            if (inSight_)
+                lastSeen_ = now;
+            else if (now - lastSeen_ > loseTime)
+                disengage();
         }
     }
     if (!target_) return;

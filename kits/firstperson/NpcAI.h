@@ -29,12 +29,12 @@ class NpcAI : public engine::Behaviour {
   public:
     std::vector<std::string> targetTags{"Player"};
     float sightRange = 40;
-    float fieldOfView = 140;    // degrees, centred on the facing
-    float turnSpeed = 270;      // degrees per second
-    float aimTolerance = 8;     // degrees off the target within which it fires
-    float aimHeight = 1.2f;     // metres above the target's origin it aims at
-    float loseTime = 3;         // seconds a target may be out of sight before it is given up
-    float sightInterval = 0.1f; // seconds between sight checks
+    float fieldOfView = 140;              // degrees, centred on the facing
+    float turnSpeed = 270;                // degrees per second
+    float aimTolerance = 8;               // degrees off the target within which it fires
+    float aimHeight = 1.2f;               // metres above the target's origin it aims at
+    float loseTime = 3;                   // seconds a target may be out of sight before it is given up
+    float sightInterval = 0.1f;           // seconds between sight checks
     engine::Ref<engine::Transform> eyes;  // empty: 1.6 m above the object
     engine::Ref<NpcWeapon> weapon;
     engine::Ref<WaypointFollower> follower;

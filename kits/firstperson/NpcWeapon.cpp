@@ -98,7 +98,8 @@ bool NpcWeapon::fireAt(Vec3 aimPoint) {
     const engine::RaycastHit* first = nullptr;
     for (const auto& h : hits) {
         bool own = false;
-        for (const engine::Transform* t = &h.collider->transform(); t && !own; t = t->parent()) own = t == self;
+        for (const engine::Transform* t = &h.collider->transform(); t && !own; t = t->parent())
+            own = t == self;
         if (own) continue;
         first = &h;
         break;

@@ -34,10 +34,10 @@ class NpcWeapon : public engine::Behaviour {
     float burstPause = 1.2f;  // seconds between bursts
     float force = 2;          // impulse a shot gives a body it hits
     bool isMeleeAttack = false;
-    engine::Ref<engine::Transform> muzzle;          // where shots leave; empty: this object
-    engine::Ref<engine::GameObject> muzzleFlash;    // shown for `flashTime` after each shot
+    engine::Ref<engine::Transform> muzzle;        // where shots leave; empty: this object
+    engine::Ref<engine::GameObject> muzzleFlash;  // shown for `flashTime` after each shot
     float flashTime = 0.05f;
-    engine::Ref<engine::LineTracer> tracer;         // drawn from the muzzle to where the shot ended
+    engine::Ref<engine::LineTracer> tracer;  // drawn from the muzzle to where the shot ended
     engine::Ref<engine::AudioSource> audioSource;
     engine::LayerMask hitMask = engine::LayerMask::everything();
 

@@ -15,7 +15,8 @@ void AmmoDisplay::describe(engine::Describe<AmmoDisplay>& d) {
 void AmmoDisplay::show(int bulletsLeft, int reserve, int perMagazine) {
     if (bulletsText) bulletsText->text = std::to_string(bulletsLeft);
     if (reserveText)
-        reserveText->text = std::to_string(perMagazine > 0 ? (reserve + perMagazine - 1) / perMagazine : reserve);
+        reserveText->text =
+            std::to_string(perMagazine > 0 ? (reserve + perMagazine - 1) / perMagazine : reserve);
 }
 
 void AmmoDisplay::hide() {

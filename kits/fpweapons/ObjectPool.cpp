@@ -15,7 +15,9 @@ void ObjectPool::describe(engine::Describe<ObjectPool>& d) {
     d.field("templates", &ObjectPool::templates).field("maxPerTemplate", &ObjectPool::maxPerTemplate);
 }
 
-void ObjectPool::onDestroy() { slots_.clear(); }
+void ObjectPool::onDestroy() {
+    slots_.clear();
+}
 
 engine::GameObject* ObjectPool::spawn(int index, engine::Vec3 position, engine::Quat rotation) {
     if (index < 0 || index >= static_cast<int>(templates.size()) || !templates[index]) {

@@ -13,7 +13,9 @@ void PooledLifetime::describe(engine::Describe<PooledLifetime>& d) {
     d.field("lifetime", &PooledLifetime::lifetime).field("fadeTime", &PooledLifetime::fadeTime);
 }
 
-void PooledLifetime::onEnable() { age_ = 0; }
+void PooledLifetime::onEnable() {
+    age_ = 0;
+}
 
 void PooledLifetime::update() {
     age_ += engine::Time::deltaTime();

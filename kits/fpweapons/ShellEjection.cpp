@@ -18,7 +18,8 @@ void ShellEjection::describe(engine::Describe<ShellEjection>& d) {
 void ShellEjection::InitializeShell(engine::Rigidbody* body) {
     age_ = 0;
     if (body && !body->isKinematic())
-        body->addRelativeTorque({engine::Random::range(-rotateUp, rotateUp) * 20, engine::Random::range(0.5f, 1.0f) * rotateSide * 20, 0},
+        body->addRelativeTorque({engine::Random::range(-rotateUp, rotateUp) * 20,
+                                 engine::Random::range(0.5f, 1.0f) * rotateSide * 20, 0},
                                 engine::ForceMode::VelocityChange);
 }
 

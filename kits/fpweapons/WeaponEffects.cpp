@@ -38,7 +38,8 @@ int WeaponEffects::indexFor(const engine::Collider* c, const std::vector<int>& l
     return fallback;
 }
 
-engine::GameObject* WeaponEffects::place(int index, const engine::RaycastHit& hit, float lifetime, float offset) {
+engine::GameObject* WeaponEffects::place(int index, const engine::RaycastHit& hit, float lifetime,
+                                         float offset) {
     if (index < 0 || !pool) return nullptr;
     engine::Vec3 n = hit.normal.sqrLength() > 0 ? hit.normal.normalized() : engine::Vec3::up();
     auto* o = pool->spawn(index, hit.point + n * offset, engine::Quat::lookRotation(n));
@@ -51,7 +52,8 @@ engine::GameObject* WeaponEffects::place(int index, const engine::RaycastHit& hi
 }
 
 void WeaponEffects::ImpactEffects(const engine::RaycastHit& hit, bool melee) {
-    int index = melee && meleeImpactIndex >= 0 ? meleeImpactIndex : indexFor(hit.collider, impactIndices, defaultImpactIndex);
+    int index = melee && meleeImpactIndex >= 0 ? meleeImpactIndex
+                                               : indexFor(hit.collider, impactIndices, defaultImpactIndex);
     if (place(index, hit, impactLifetime, 0.02f)) ++impacts_;
 }
 

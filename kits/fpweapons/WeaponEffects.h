@@ -32,9 +32,9 @@ class WeaponEffects : public engine::Behaviour {
     int defaultImpactIndex = -1, defaultMarkIndex = -1;
     int meleeImpactIndex = -1;  // blows use this one on every surface when set
     float impactLifetime = 1.0f;
-    float markLifetime = 8.0f;    // marks fade out over their last `markFadeTime` seconds
+    float markLifetime = 8.0f;  // marks fade out over their last `markFadeTime` seconds
     float markFadeTime = 2.0f;
-    float markOffset = 0.01f;     // off the surface, so it does not flicker into it
+    float markOffset = 0.01f;  // off the surface, so it does not flicker into it
     engine::Ref<engine::LineTracer> tracer;
     float tracerLength = 60;
 

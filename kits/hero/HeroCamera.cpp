@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/Describe.h"
-#include "engine/physics/LayerMaskCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/LayerMaskCodec.h"
 #include "engine/physics/Physics.h"
 #include "kits/hero/HeroController.h"
 
@@ -36,7 +36,9 @@ void HeroCamera::awake() {
     if (target) hero_ = target->gameObject().getComponent<HeroController>();
 }
 
-void HeroCamera::snap() { place(0, true); }
+void HeroCamera::snap() {
+    place(0, true);
+}
 
 void HeroCamera::lateUpdate() {
     float dt = engine::Time::unscaledDeltaTime();

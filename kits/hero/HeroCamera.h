@@ -4,7 +4,6 @@
 // never passes through solid objects between the target and itself, and stands further back
 // while the target flies.
 
-
 #include "engine/core/Behaviour.h"
 #include "engine/core/DescribeFwd.h"
 #include "engine/core/Math.h"
@@ -22,15 +21,15 @@ class HeroController;
 class HeroCamera : public engine::Behaviour {
   public:
     engine::Ref<engine::Transform> target;
-    float height = 1.6f;         // the pivot above the target's origin
-    float distance = 5;          // behind the pivot on foot
-    float flyDistance = 8;       // in flight
-    float yaw = 0, pitch = 15;   // degrees
+    float height = 1.6f;        // the pivot above the target's origin
+    float distance = 5;         // behind the pivot on foot
+    float flyDistance = 8;      // in flight
+    float yaw = 0, pitch = 15;  // degrees
     float minPitch = -30, maxPitch = 70;
-    float lookSpeed = 120;       // degrees per second at full look input
-    float mouseSpeed = 3;        // degrees per unit of mouse axis
-    float zoomRate = 4;          // how fast the distance follows the wanted one
-    float clearance = 0.25f;     // radius kept free around the camera
+    float lookSpeed = 120;    // degrees per second at full look input
+    float mouseSpeed = 3;     // degrees per unit of mouse axis
+    float zoomRate = 4;       // how fast the distance follows the wanted one
+    float clearance = 0.25f;  // radius kept free around the camera
     bool readInput = true;
     engine::LayerMask obstacleMask = engine::LayerMask::everything();  // the target's layer is left out
 

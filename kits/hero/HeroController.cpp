@@ -8,9 +8,9 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/LayerMaskCodec.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/LayerMaskCodec.h"
 #include "kits/hero/CapsuleMotion.h"
 
 namespace kits {
@@ -18,7 +18,9 @@ namespace kits {
 using engine::Vec3;
 
 namespace {
-Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+Vec3 flat(Vec3 v) {
+    return {v.x, 0, v.z};
+}
 }  // namespace
 
 void HeroController::describe(engine::Describe<HeroController>& d) {
@@ -85,9 +87,13 @@ void HeroController::enterRagdoll() {
     rb->setDrag(baseDrag);
 }
 
-engine::LayerMask HeroController::castMask() const { return groundMask.without(gameObject().layer()); }
+engine::LayerMask HeroController::castMask() const {
+    return groundMask.without(gameObject().layer());
+}
 
-bool HeroController::capsuleShape(CapsuleShape& shape) const { return capsule && capsuleShapeOf(*capsule, shape); }
+bool HeroController::capsuleShape(CapsuleShape& shape) const {
+    return capsule && capsuleShapeOf(*capsule, shape);
+}
 
 void HeroController::readInputs() {
     bool shift = engine::Input::getKey("LeftShift");
@@ -115,8 +121,10 @@ void HeroController::fixedUpdate() {
             // The weapon-draw input is a pulse: each change toggles drawn and holstered.
             if (doCombat != combatWas_) {
                 combatWas_ = doCombat;
-                if (baseState == BaseState::Base) baseState = BaseState::Combat;
-                else if (baseState == BaseState::Combat) baseState = BaseState::Base;
+                if (baseState == BaseState::Base)
+                    baseState = BaseState::Combat;
+                else if (baseState == BaseState::Combat)
+                    baseState = BaseState::Base;
             }
             if (baseState == BaseState::Base) answerFlyPulse();
             if (baseState == BaseState::Fly) {
@@ -192,7 +200,8 @@ void HeroController::walk(float dt) {
 
 bool HeroController::stepUp(Vec3 direction, float distance) {
     CapsuleShape shape;
-    return capsuleShape(shape) && kits::stepUp(transform(), shape, direction, distance, stepHeight, castMask());
+    return capsuleShape(shape) &&
+           kits::stepUp(transform(), shape, direction, distance, stepHeight, castMask());
 }
 
 void HeroController::answerFlyPulse() {

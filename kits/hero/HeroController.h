@@ -61,13 +61,13 @@ class HeroController : public engine::Behaviour {
 
     float walkSpeed = 3.5f;
     float sprintSpeed = 7;
-    float acceleration = 20;  // metres per second squared while the stick is held
-    float deceleration = 30;  // when it is let go
-    float turnSpeed = 720;    // degrees per second towards the direction of travel
+    float acceleration = 20;     // metres per second squared while the stick is held
+    float deceleration = 30;     // when it is let go
+    float turnSpeed = 720;       // degrees per second towards the direction of travel
     float touchTurnSpeed = 150;  // degrees per second at full turn input
     float jumpSpeed = 5.5f;
     float stepHeight = 0.35f;
-    float maxSlope = 50;         // degrees; steeper ground is a wall
+    float maxSlope = 50;           // degrees; steeper ground is a wall
     float groundDistance = 0.08f;  // below the capsule that still counts as standing
     engine::LayerMask groundMask = engine::LayerMask::everything();  // the body's own layer is left out
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "engine/core/Describe.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/ScriptPlayer.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"

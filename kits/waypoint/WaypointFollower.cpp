@@ -157,7 +157,8 @@ void WaypointFollower::place(bool snapFacing, float dt) {
 void WaypointFollower::describe(engine::Describe<WaypointFollower>& d) {
     d.field("path", &WaypointFollower::path).field("target", &WaypointFollower::target);
     d.field("speed", &WaypointFollower::speed).field("turnSpeed", &WaypointFollower::turnSpeed);
-    d.field("startDistance", &WaypointFollower::startDistance).field("sideOffset", &WaypointFollower::sideOffset);
+    d.field("startDistance", &WaypointFollower::startDistance)
+        .field("sideOffset", &WaypointFollower::sideOffset);
     d.field("playOnStart", &WaypointFollower::playOnStart);
     d.op("Start", &WaypointFollower::startFollowing).op("Pause", &WaypointFollower::opPause);
     d.op("PauseForever", static_cast<void (WaypointFollower::*)()>(&WaypointFollower::pause));

@@ -69,8 +69,8 @@ class WaypointFollower : public engine::Behaviour {
     void opPause(float seconds) { seconds > 0 ? pause(seconds) : pause(); }
 
     State state_ = State::Stopped;
-    size_t leg_ = 0;      // from point leg_ to leg_ + 1
-    float along_ = 0;     // metres along the current leg
+    size_t leg_ = 0;         // from point leg_ to leg_ + 1
+    float along_ = 0;        // metres along the current leg
     double pauseLeft_ = -1;  // seconds of game time; negative: no limit
     bool warned_ = false;
 };

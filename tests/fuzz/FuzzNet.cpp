@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string error;
         constexpr int kMax = 512;
         auto image = engine::PngImage::decode(body, kMax, kMax, error);
-        if (image && (image->width <= 0 || image->height <= 0 || image->width > kMax || image->height > kMax ||
-                      image->rgba.size() != static_cast<size_t>(image->width) * image->height * 4))
+        if (image &&
+            (image->width <= 0 || image->height <= 0 || image->width > kMax || image->height > kMax ||
+             image->rgba.size() != static_cast<size_t>(image->width) * image->height * 4))
             std::abort();
         if (!image && error.empty()) std::abort();  // a refusal says why
     } else {

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Options o;
     std::string error;
     if (parseOptions(static_cast<int>(args.size()), argv.data(), o, error)) {
-        if (!(o.dt > 0 && o.dt <= 1) || o.frames < -1 || o.fpsCap < 0 || o.width < 160 || o.height < 120) std::abort();
+        if (!(o.dt > 0 && o.dt <= 1) || o.frames < -1 || o.fpsCap < 0 || o.width < 160 || o.height < 120)
+            std::abort();
     } else if (error.empty()) {
         std::abort();
     }

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Engine engine;
     auto& player = engine.addSystem<engine::ScriptPlayer>();
     if (!player.parse(text, "fuzz.txt", error)) std::abort();  // the same text parses the same way
-    for (int frame = 0; frame < 4 && !player.finished() && !engine.quitRequested(); ++frame) engine.frame(0.25);
+    for (int frame = 0; frame < 4 && !player.finished() && !engine.quitRequested(); ++frame)
+        engine.frame(0.25);
     engine::Log::clear();
     return 0;
 }

@@ -17,9 +17,9 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/InputSystem.h"
 #include "engine/net/NetSystem.h"
@@ -79,15 +79,18 @@ int main(int argc, char** argv) {
         if (i % 500 == 0) engine::Log::clear();  // the record is capped; this keeps it out of the figures
         if (i == 100) base = residentKb();
         if (i == 100 || i % every == 0)
-            std::printf("reload %6ld  resident %7ld KB  roots %zu\n", i, residentKb(), engine.scene().roots().size());
+            std::printf("reload %6ld  resident %7ld KB  roots %zu\n", i, residentKb(),
+                        engine.scene().roots().size());
     }
     long last = residentKb();
     double growth = 100.0 * (last - base) / base;
-    std::printf("after reload 100: %ld KB, after reload %ld: %ld KB, growth %.2f %%\n", base, reloads, last, growth);
+    std::printf("after reload 100: %ld KB, after reload %ld: %ld KB, growth %.2f %%\n", base, reloads, last,
+                growth);
     engine::Store::closeGlobal();
     std::filesystem::remove_all(dir);
     if (growth >= 5.0) {
-        std::fprintf(stderr, "reload_soak: resident memory grew %.2f %% after the first hundred reloads\n", growth);
+        std::fprintf(stderr, "reload_soak: resident memory grew %.2f %% after the first hundred reloads\n",
+                     growth);
         return 1;
     }
     return 0;

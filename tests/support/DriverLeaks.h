@@ -9,7 +9,7 @@
 namespace testing_support {
 
 class IgnoreDriverLeaks {
-public:
+  public:
     IgnoreDriverLeaks() {
 #if defined(__SANITIZE_ADDRESS__)
         __lsan_disable();

@@ -13,6 +13,8 @@ inline bool testsOnGles() {
 }
 
 // A run asked for ES on a display: no context there is a fault, not a reason to skip.
-inline bool glesMissingIsAFault() { return testsOnGles() && std::getenv("DISPLAY"); }
+inline bool glesMissingIsAFault() {
+    return testsOnGles() && std::getenv("DISPLAY");
+}
 
 }  // namespace testing_support

@@ -47,7 +47,9 @@ void Harness::runFor(double realSeconds, double dt) {
     while (engine::Time::unscaledTime() < end) engine_->frame(dt);
 }
 
-engine::GameObject* Harness::find(const std::string& p) const { return engine::find(p); }
+engine::GameObject* Harness::find(const std::string& p) const {
+    return engine::find(p);
+}
 
 std::optional<nlohmann::json> Harness::field(const std::string& path, const std::string& type,
                                              const std::string& name) const {

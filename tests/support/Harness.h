@@ -18,7 +18,7 @@
 namespace testing_support {
 
 class Harness {
-public:
+  public:
     Harness();  // quiet log, fresh temporary data folder, content folder of the build
     ~Harness();
 
@@ -40,20 +40,20 @@ public:
     std::optional<nlohmann::json> field(const std::string& path, const std::string& type,
                                         const std::string& field) const;
 
-private:
+  private:
     std::unique_ptr<engine::Engine> engine_;
     std::string dataDir_;
 };
 
 // A folder of content made by a test: write files into it and point the engine at it.
 class TempContent {
-public:
+  public:
     TempContent();
     ~TempContent();
     void write(const std::string& relative, const std::string& text);
     const std::string& dir() const { return dir_; }
 
-private:
+  private:
     std::string dir_;
     std::string previous_;
 };

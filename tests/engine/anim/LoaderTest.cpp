@@ -245,8 +245,10 @@ TEST(ModelFiles, PathsThatAreNotFilesGiveAClearError) {
     };
     using Loader = std::function<bool(const std::string&, std::string&)>;
     const std::pair<const char*, Loader> loaders[] = {
-        {"iqm", [](const std::string& p, std::string& e) { return engine::IqmLoader::loadFile(p, e) != nullptr; }},
-        {"md2", [](const std::string& p, std::string& e) { return engine::Md2Loader::loadFile(p, e) != nullptr; }},
+        {"iqm",
+         [](const std::string& p, std::string& e) { return engine::IqmLoader::loadFile(p, e) != nullptr; }},
+        {"md2",
+         [](const std::string& p, std::string& e) { return engine::Md2Loader::loadFile(p, e) != nullptr; }},
     };
     for (const auto& c : cases)
         for (const auto& [name, load] : loaders) {

@@ -29,21 +29,32 @@ constexpr const char* kMechModel = "assets/models/mech/mech.iqm";
 
 // Prefabs made of the game's own components; the game's tests load them. tests/game/robot
 // builds this file again with every game type known, for the characters among them.
-const std::map<std::string, std::string> kGamePrefabs = {
-    {"SoundManager", "tests/game/flow"},   {"PlayerRobot", "tests/game/robot"},
-    {"Rocket", "tests/game/robot"},        {"PlasticBomb", "tests/game/robot"},
-    {"Explosion", "tests/game/robot"},     {"ExplosionBomb", "tests/game/robot"},
-    {"SpentShell", "tests/game/robot"},    {"AimPoint", "tests/game/robot"},
-    {"LandingDust", "tests/game/robot"},  {"LevelHandler", "tests/game/flow"},
-    {"Hud", "tests/game/flow"},           {"City", "tests/game/city"},
-    {"MainMenu", "tests/game/frontend"},  {"LevelSelection", "tests/game/frontend"},
-    {"RobotSelection", "tests/game/frontend"}, {"HouseAds", "tests/game/frontend"},
-    {"Tutorial", "tests/game/frontend"},
-    {"EnemyCriminalMale", "tests/game/enemies"}, {"EnemyCriminalFemale", "tests/game/enemies"},
-    {"EnemyOfficerMale", "tests/game/enemies"},  {"EnemyOfficerFemale", "tests/game/enemies"},
-    {"EnemyCivilianMale", "tests/game/enemies"}, {"ShooterCriminal", "tests/game/enemies"},
-    {"ShooterOfficer", "tests/game/enemies"},    {"EnemyRobotFighter", "tests/game/enemies"},
-    {"FirstPersonPlayer", "tests/game/firstperson"}};
+const std::map<std::string, std::string> kGamePrefabs = {{"SoundManager", "tests/game/flow"},
+                                                         {"PlayerRobot", "tests/game/robot"},
+                                                         {"Rocket", "tests/game/robot"},
+                                                         {"PlasticBomb", "tests/game/robot"},
+                                                         {"Explosion", "tests/game/robot"},
+                                                         {"ExplosionBomb", "tests/game/robot"},
+                                                         {"SpentShell", "tests/game/robot"},
+                                                         {"AimPoint", "tests/game/robot"},
+                                                         {"LandingDust", "tests/game/robot"},
+                                                         {"LevelHandler", "tests/game/flow"},
+                                                         {"Hud", "tests/game/flow"},
+                                                         {"City", "tests/game/city"},
+                                                         {"MainMenu", "tests/game/frontend"},
+                                                         {"LevelSelection", "tests/game/frontend"},
+                                                         {"RobotSelection", "tests/game/frontend"},
+                                                         {"HouseAds", "tests/game/frontend"},
+                                                         {"Tutorial", "tests/game/frontend"},
+                                                         {"EnemyCriminalMale", "tests/game/enemies"},
+                                                         {"EnemyCriminalFemale", "tests/game/enemies"},
+                                                         {"EnemyOfficerMale", "tests/game/enemies"},
+                                                         {"EnemyOfficerFemale", "tests/game/enemies"},
+                                                         {"EnemyCivilianMale", "tests/game/enemies"},
+                                                         {"ShooterCriminal", "tests/game/enemies"},
+                                                         {"ShooterOfficer", "tests/game/enemies"},
+                                                         {"EnemyRobotFighter", "tests/game/enemies"},
+                                                         {"FirstPersonPlayer", "tests/game/firstperson"}};
 
 std::vector<std::string> characterPrefabs() {
 #ifdef SW_GAME_PREFABS
@@ -79,7 +90,9 @@ class PrefabContent : public ::testing::Test {
         engine::ClipSet::clearCache();
         engine::AnimatorController::clearCache();
     }
-    void TearDown() override { engine::Prefabs::clear(); }
+    void TearDown() override {
+        engine::Prefabs::clear();
+    }
 
     engine::GameObject* prefab(const std::string& name) {
         engine::LoadError error;

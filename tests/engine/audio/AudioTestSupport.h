@@ -21,8 +21,8 @@ constexpr int kFrame = 800;
 constexpr double kDt = 1.0 / 60.0;
 
 inline std::shared_ptr<engine::AudioClip> constantClip(int frames, float level, int rate = 48000) {
-    return std::make_shared<engine::AudioClip>("constant", 1, rate,
-                                               std::vector<int16_t>(frames, static_cast<int16_t>(level * 32768)));
+    return std::make_shared<engine::AudioClip>(
+        "constant", 1, rate, std::vector<int16_t>(frames, static_cast<int16_t>(level * 32768)));
 }
 
 // Sample i holds i (mod 32768): the output shows which clip position was mixed.

@@ -151,7 +151,9 @@ TEST(WavDecoding, DamagedOrUnsupportedFilesAreErrors) {
 namespace {
 
 // A stereo Ogg Vorbis file made by sox at build time (440 Hz left, 660 Hz right, 0.5 s).
-std::string oggFixture() { return SW_AUDIO_FIXTURES "/tone.ogg"; }
+std::string oggFixture() {
+    return SW_AUDIO_FIXTURES "/tone.ogg";
+}
 
 Bytes readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -193,11 +195,13 @@ TEST(OggDecoding, DamagedStreamsFailOrDecodeWithoutCrashing) {
         {"headers cut off", Bytes(bytes.begin(), bytes.begin() + 60), true},
         {"magic only", Bytes{'O', 'g', 'g', 'S'}, true},
         {"audio cut off half-way", Bytes(bytes.begin(), bytes.begin() + bytes.size() / 2), false},
-        {"garbage in the audio", [&] {
+        {"garbage in the audio",
+         [&] {
              Bytes b = bytes;
              for (size_t i = b.size() / 2; i < b.size() / 2 + 400; ++i) b[i] ^= 0x5a;
              return b;
-         }(), false},
+         }(),
+         false},
     };
     for (auto& c : cases) {
         std::string error;

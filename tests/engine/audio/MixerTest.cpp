@@ -123,8 +123,8 @@ TEST(Pitch, ResamplesToTheRightLength) {
         int rate;
         float pitch;
         int expectedFrames;
-    } cases[] = {{48000, 1.0f, 2400}, {24000, 1.0f, 4800}, {48000, 2.0f, 1200}, {48000, 0.5f, 4800},
-                 {44100, 1.0f, 2612}, {22050, 0.3f, 17415}};
+    } cases[] = {{48000, 1.0f, 2400}, {24000, 1.0f, 4800}, {48000, 2.0f, 1200},
+                 {48000, 0.5f, 4800}, {44100, 1.0f, 2612}, {22050, 0.3f, 17415}};
     for (auto c : cases) {
         AudioRig r;
         auto& s = r.source(constantClip(2400, 0.25f, c.rate));
@@ -133,7 +133,8 @@ TEST(Pitch, ResamplesToTheRightLength) {
         r.h.step(60, kDt);
         size_t sounding = 0;
         for (size_t i = 0; i < r.frames(); ++i) sounding += r.left(i) != 0.0f ? 1 : 0;
-        EXPECT_NEAR(static_cast<double>(sounding), c.expectedFrames, 1.0) << c.rate << " Hz at pitch " << c.pitch;
+        EXPECT_NEAR(static_cast<double>(sounding), c.expectedFrames, 1.0)
+            << c.rate << " Hz at pitch " << c.pitch;
         EXPECT_FALSE(s.isPlaying());
     }
 }
@@ -219,8 +220,10 @@ TEST(Spatial, DistanceAndSideSetTheLevels) {
         r.h.step(1, kDt);
         s.play();
         r.h.step(2, kDt);
-        EXPECT_NEAR(r.left(r.frames() - 1), 0.5f * c.left, 1e-4) << c.at.x << "," << c.at.z << " blend " << c.blend;
-        EXPECT_NEAR(r.right(r.frames() - 1), 0.5f * c.right, 1e-4) << c.at.x << "," << c.at.z << " blend " << c.blend;
+        EXPECT_NEAR(r.left(r.frames() - 1), 0.5f * c.left, 1e-4)
+            << c.at.x << "," << c.at.z << " blend " << c.blend;
+        EXPECT_NEAR(r.right(r.frames() - 1), 0.5f * c.right, 1e-4)
+            << c.at.x << "," << c.at.z << " blend " << c.blend;
     }
 }
 

@@ -24,7 +24,8 @@ struct Played {
     double position = 0;
 };
 
-Played play(std::shared_ptr<const engine::AudioClip> clip, engine::Mixer::Params params, double from, double seconds) {
+Played play(std::shared_ptr<const engine::AudioClip> clip, engine::Mixer::Params params, double from,
+            double seconds) {
     engine::Mixer mixer;
     auto id = mixer.start(std::move(clip), params, 0, from);
     Played p;
@@ -87,8 +88,9 @@ TEST(StreamedClips, DamageFurtherInEndsTheVoice) {
     ASSERT_TRUE(good);
     // The headers stay; the audio after the first pages is cut off.
     bytes.resize(bytes.size() / 2);
-    auto cut = std::make_shared<engine::AudioClip>("cut", good->channels(), good->sampleRate(), good->frames(),
-                                                   std::make_shared<const std::vector<uint8_t>>(bytes));
+    auto cut =
+        std::make_shared<engine::AudioClip>("cut", good->channels(), good->sampleRate(), good->frames(),
+                                            std::make_shared<const std::vector<uint8_t>>(bytes));
     Played p = play(cut, {1, 1, 1, true}, 0, 2);
     EXPECT_FALSE(p.aliveAtEnd);
 }

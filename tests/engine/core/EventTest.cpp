@@ -28,7 +28,7 @@ struct Listener {
 };
 
 class Events : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { heard.clear(); }
 };
 
@@ -79,8 +79,8 @@ TEST_F(Events, ChangingTheListDuringARaiseIsSafe) {
     subs.add(Publisher::OnChanged, [&](int v) {
         heard.push_back("first:" + std::to_string(v));
         if (v == 1) {
-            late.enable();   // added during the raise
-            subs.clear();    // removes itself during the raise
+            late.enable();  // added during the raise
+            subs.clear();   // removes itself during the raise
         }
     });
     Listener other{"other"};

@@ -17,7 +17,7 @@ using engine::GameObject;
 namespace {
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         coretest::registerProbeTypes();
         journal().clear();
@@ -61,8 +61,8 @@ TEST_F(Lifecycle, ActivatingAHierarchyAtOnceRunsHooksInHierarchyOrder) {
 
     root->gameObject().setActive(true);
     std::vector<std::string> expected = {
-        "root.awake", "root.onEnable", "a.awake", "a.onEnable", "a#2.awake", "a#2.onEnable",
-        "a1.awake",   "a1.onEnable",   "c.awake", "c.onEnable",
+        "root.awake",   "root.onEnable", "a.awake",     "a.onEnable", "a#2.awake",
+        "a#2.onEnable", "a1.awake",      "a1.onEnable", "c.awake",    "c.onEnable",
     };
     EXPECT_EQ(take(), expected);
 
@@ -83,8 +83,8 @@ TEST_F(Lifecycle, AwakeOnceOnEnableEveryTimeStartOnce) {
         h.step();
         p->gameObject().setActive(false);
     }
-    std::vector<std::string> expected = {"p.awake",   "p.onEnable", "p.start",    "p.onDisable", "p.onEnable",
-                                         "p.onDisable", "p.onEnable", "p.onDisable"};
+    std::vector<std::string> expected = {"p.awake",    "p.onEnable",  "p.start",    "p.onDisable",
+                                         "p.onEnable", "p.onDisable", "p.onEnable", "p.onDisable"};
     EXPECT_EQ(take(), expected);
 }
 
@@ -175,7 +175,8 @@ TEST_F(Lifecycle, DestroyAtFrameEndAndAfterADelay) {
     auto* now = probe("now");
     auto* later = probe("later");
     auto* child = probe("child", &later->gameObject());
-    engine::Ref<GameObject> nowRef(&now->gameObject()), laterRef(&later->gameObject()), childRef(&child->gameObject());
+    engine::Ref<GameObject> nowRef(&now->gameObject()), laterRef(&later->gameObject()),
+        childRef(&child->gameObject());
     take();
     engine::Destroy(&now->gameObject());
     engine::Destroy(&later->gameObject(), 1.0f);
@@ -191,7 +192,7 @@ TEST_F(Lifecycle, DestroyAtFrameEndAndAfterADelay) {
     EXPECT_FALSE(laterRef);
     EXPECT_FALSE(childRef) << "children go with their parent";
     EXPECT_EQ(take(), (std::vector<std::string>{"later.onDisable", "child.onDisable", "later.onDestroy",
-                                                 "child.onDestroy"}));
+                                                "child.onDestroy"}));
 }
 
 TEST_F(Lifecycle, DestroyingAComponentLeavesItsObject) {

@@ -15,7 +15,7 @@ inline std::vector<std::string>& journal() {
 }
 
 class Probe : public engine::Behaviour {
-public:
+  public:
     std::string label = "probe";
     engine::Ref<engine::GameObject> target;
     engine::Ref<engine::Transform> targetTransform;

@@ -68,7 +68,7 @@ struct Waiter : engine::Behaviour {
 };
 
 class Routines : public ::testing::Test {
-protected:
+  protected:
     Waiter* waiter() { return GameObject::create("w")->addComponent<Waiter>(); }
     testing_support::Harness h;
 };
@@ -80,7 +80,8 @@ struct ScaleCase {
 };
 
 TEST_F(Routines, GameTimeWaitsFollowTheTimeScale) {
-    const ScaleCase cases[] = {{1.0f, 1.0, 1.0}, {0.3f, 1.0, 1.0 / 0.3}, {2.0f, 1.0, 0.5}, {0.3f, 1.3, 1.3 / 0.3}};
+    const ScaleCase cases[] = {
+        {1.0f, 1.0, 1.0}, {0.3f, 1.0, 1.0 / 0.3}, {2.0f, 1.0, 0.5}, {0.3f, 1.3, 1.3 / 0.3}};
     for (auto& c : cases) {
         SCOPED_TRACE("time scale " + std::to_string(c.scale) + ", wait " + std::to_string(c.wait));
         Time::setTimeScale(c.scale);

@@ -47,7 +47,7 @@ const char* kCrate = R"({
 })";
 
 class Scenes : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         coretest::registerProbeTypes();
         journal().clear();
@@ -171,30 +171,37 @@ TEST_F(Scenes, MalformedFilesGiveOneClearErrorAndTheSceneStays) {
          "/objects/0/children/0/components/0/speed", "expected float, got string"},
         {"wrong type in a list", R"({"objects": [{"components": [{"type": "Probe", "list": ["/A", 3]}]}]})",
          "/objects/0/components/0/list/1", "expected reference"},
-        {"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "/A/Gone"}]}]})",
+        {"dangling reference",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "/A/Gone"}]}]})",
          "/objects/0/components/0/target", "dangling reference: no object at /A/Gone"},
         {"dangling id", R"({"objects": [{"components": [{"type": "Probe", "peer": "#nobody"}]}]})",
          "/objects/0/components/0/peer", "no object with id \"nobody\""},
-        {"reference to the wrong component", R"({"objects": [{"name": "A"}, {"components": [{"type": "Probe", "peer": "/A"}]}]})",
+        {"reference to the wrong component",
+         R"({"objects": [{"name": "A"}, {"components": [{"type": "Probe", "peer": "/A"}]}]})",
          "/objects/1/components/0/peer", "has no component"},
-        {"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour", "unknown key"},
-        {"unknown scene key", R"({"generated": "by a tool", "objects": [], "colour": 1})", "/colour", "unknown key"},
-        {"generator marker that is not text", R"({"generated": true, "objects": []})", "/generated", "expected text"},
+        {"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour",
+         "unknown key"},
+        {"unknown scene key", R"({"generated": "by a tool", "objects": [], "colour": 1})", "/colour",
+         "unknown key"},
+        {"generator marker that is not text", R"({"generated": true, "objects": []})", "/generated",
+         "expected text"},
         {"layer out of range", R"({"objects": [{"layer": 40}]})", "/objects/0/layer", "0 to 31"},
         {"missing prefab", R"({"objects": [{"prefab": "Ghost"}]})", "Ghost.prefab.json", "cannot read",
          "Ghost.prefab.json"},
-        {"number beyond a double", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": 1e999}]}]})",
+        {"number beyond a double",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": 1e999}]}]})",
          "/objects/0/components/0/speed", "beyond the range of a double"},
         {"number beyond a double in a list", R"({"objects": [{"position": [0, 0, -2e400]}]})",
          "/objects/0/position/2", "beyond the range of a double"},
         {"number beyond a float", R"({"objects": [{"components": [{"type": "Probe", "speed": 1e39}]}]})",
          "/objects/0/components/0/speed", "out of range for float"},
-        {"integer that would wrap to a valid layer", R"({"objects": [{"layer": 4294967296}]})", "/objects/0/layer",
-         "out of range for int"},
+        {"integer that would wrap to a valid layer", R"({"objects": [{"layer": 4294967296}]})",
+         "/objects/0/layer", "out of range for int"},
         {"duplicate key", R"({"objects": [{"name": "A", "layer": 1, "name": "B"}]})", "/objects/0/name",
          "\"name\" appears twice"},
-        {"nesting past any sane depth", "{\"objects\": " + std::string(300, '[') + std::string(300, ']') + "}",
-         "/objects/0/0", "nested deeper"},
+        {"nesting past any sane depth",
+         "{\"objects\": " + std::string(300, '[') + std::string(300, ']') + "}", "/objects/0/0",
+         "nested deeper"},
         {"unknown top-level key in a prefab", R"({"objects": [{"prefab": "Odd"}]})", "/colour", "unknown key",
          "Odd.prefab.json"},
         {"prefab path naming a folder", R"({"objects": [{"prefab": "Folder"}]})", "Folder.prefab.json",
@@ -223,7 +230,8 @@ TEST_F(Scenes, MalformedFilesGiveOneClearErrorAndTheSceneStays) {
 }
 
 TEST_F(Scenes, PrefabThatContainsItselfIsAnError) {
-    content.write("prefabs/Loop.prefab.json", R"({"object": {"name": "L", "children": [{"prefab": "Loop"}]}})");
+    content.write("prefabs/Loop.prefab.json",
+                  R"({"object": {"name": "L", "children": [{"prefab": "Loop"}]}})");
     content.write("scenes/Loop.scene.json", R"({"objects": [{"prefab": "Loop"}]})");
     std::string err = h.load("Loop");
     EXPECT_NE(err.find("contains itself"), std::string::npos) << err;

@@ -10,7 +10,7 @@
 namespace {
 
 class Scripts : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         coretest::registerProbeTypes();
         engine::registerCoreScriptActions();
@@ -55,16 +55,17 @@ TEST_F(Scripts, StepsRunOnTheRealClockAndFailuresNameTheirLine) {
     ASSERT_EQ(h.load("Room"), "");
     auto& player = h.engine().addSystem<engine::ScriptPlayer>();
     std::string err;
-    ASSERT_TRUE(player.parse("# a room with a lamp\n"
-                             "0    expect-scene Room\n"
-                             "0.5  expect-active /Room\n"
-                             "0.5  expect-active /Room/Lamp\n"
-                             "1    expect-inactive Lamp\n"
-                             "1    expect-log scene \"Room\" loaded\n"
-                             "1    expect-scene Hall\n"
-                             "1    expect-inactive /Nowhere\n"
-                             "2    quit\n",
-                             "room.txt", err))
+    ASSERT_TRUE(
+        player.parse("# a room with a lamp\n"
+                     "0    expect-scene Room\n"
+                     "0.5  expect-active /Room\n"
+                     "0.5  expect-active /Room/Lamp\n"
+                     "1    expect-inactive Lamp\n"
+                     "1    expect-log scene \"Room\" loaded\n"
+                     "1    expect-scene Hall\n"
+                     "1    expect-inactive /Nowhere\n"
+                     "2    quit\n",
+                     "room.txt", err))
         << err;
     h.runFor(1.0);
     EXPECT_FALSE(h.engine().quitRequested());
@@ -74,7 +75,8 @@ TEST_F(Scripts, StepsRunOnTheRealClockAndFailuresNameTheirLine) {
     ASSERT_EQ(player.failures(), 3);
     EXPECT_EQ(player.report()[0], "room.txt:4: expect-active /Room/Lamp: expected active, found inactive");
     EXPECT_EQ(player.report()[1], "room.txt:7: expect-scene Hall: expected scene Hall, found Room");
-    EXPECT_EQ(player.report()[2], "room.txt:8: expect-inactive /Nowhere: expected inactive, found no such object");
+    EXPECT_EQ(player.report()[2],
+              "room.txt:8: expect-inactive /Nowhere: expected inactive, found no such object");
 }
 
 TEST_F(Scripts, WindowsLineEndsReadAsOneLineEach) {

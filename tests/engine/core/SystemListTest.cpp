@@ -47,7 +47,8 @@ TEST(SystemList, ChangesDuringAWalkAreSafeAndKeepTheJoiningOrder) {
     // Nested walks: the blanks are swept only when the outer walk ends.
     seen.clear();
     list.each([&](Item* i) {
-        if (i == &c) list.each([&](Item* j) {
+        if (i == &c)
+            list.each([&](Item* j) {
                 if (j == &d) list.remove(&d);
             });
         seen.push_back(i->name);

@@ -38,8 +38,10 @@ struct Witness : engine::System {
     void note(const char* point) {
         // Each witness speaks only at the point its system works at.
         static const std::vector<std::pair<engine::FrameOrder, std::string>> kPoint = {
-            {engine::FrameOrder::Input, "beginFrame"}, {engine::FrameOrder::Ui, "beginFrame"},
-            {engine::FrameOrder::Physics, "fixedStep"}, {engine::FrameOrder::Audio, "lateFrame"},
+            {engine::FrameOrder::Input, "beginFrame"},
+            {engine::FrameOrder::Ui, "beginFrame"},
+            {engine::FrameOrder::Physics, "fixedStep"},
+            {engine::FrameOrder::Audio, "lateFrame"},
             {engine::FrameOrder::Render, "render"}};
         for (auto& [p, name] : kPoint)
             if (p == Place && name == point) journal.push_back(what);
@@ -99,6 +101,7 @@ TEST(Frame, OneFrameRunsInTheDocumentedOrder) {
 
     // The witness at the physics place runs before the world it stands with: the world's
     // simulation reports its triggers inside the same step.
-    EXPECT_EQ(journal, (std::vector<std::string>{"input", "ui", "fixedUpdate", "physics", "trigger", "update",
-                                                 "routine", "lateUpdate", "animation", "audio", "render", "destroy"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"input", "ui", "fixedUpdate", "physics", "trigger", "update",
+                                        "routine", "lateUpdate", "animation", "audio", "render", "destroy"}));
 }

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/Time.h"
-#include "engine/audio/AudioClip.h"
 #include "engine/media/MoviePlayer.h"
 #include "tests/engine/media/MovieFixtures.h"
 #include "tests/support/Harness.h"

@@ -22,12 +22,9 @@ TEST(BusyLevel, CountersAtFiftyEnemiesMeetTheCrossChecksAndRepeat) {
         const char* name;
         long got, want, slack;
     } cases[] = {
-        {"zone_enter", first.zoneEnter, 51, 0},
-        {"zone_exit", first.zoneExit, 51, 0},
-        {"shots_spawned", first.shotsSpawned, 120, 0},
-        {"shots_freed", first.shotsFreed, 116, 0},
-        {"attack_enter", first.attackEnter, 18, 3},
-        {"attack_exit", first.attackExit, 18, 3},
+        {"zone_enter", first.zoneEnter, 51, 0},         {"zone_exit", first.zoneExit, 51, 0},
+        {"shots_spawned", first.shotsSpawned, 120, 0},  {"shots_freed", first.shotsFreed, 116, 0},
+        {"attack_enter", first.attackEnter, 18, 3},     {"attack_exit", first.attackExit, 18, 3},
         {"shots_that_hit", first.shotsThatHit, 101, 5},
     };
     for (const Case& c : cases) EXPECT_NEAR(c.got, c.want, c.slack) << c.name;

@@ -210,12 +210,30 @@ TEST_F(Queries, RaysAndSweepsFollowCollidersChangingWhatTheyAre) {
     const Case cases[] = {
         {"unchanged", [](engine::BoxCollider&) {}, true, true},
         {"made a trigger", [](engine::BoxCollider& b) { b.setIsTrigger(true); }, false, true},
-        {"a trigger made solid", [](engine::BoxCollider& b) { b.setIsTrigger(true); b.setIsTrigger(false); }, true, true},
+        {"a trigger made solid",
+         [](engine::BoxCollider& b) {
+             b.setIsTrigger(true);
+             b.setIsTrigger(false);
+         },
+         true, true},
         {"disabled", [](engine::BoxCollider& b) { b.setEnabled(false); }, false, false},
         {"destroyed", [](engine::BoxCollider& b) { engine::Destroy(&b.gameObject()); }, false, false},
-        {"moved away", [](engine::BoxCollider& b) { b.transform().setPosition({30, 0, 5}); }, false, false},
-        {"moved away and back", [](engine::BoxCollider& b) { b.transform().setPosition({30, 0, 5}); }, true, true, true},
-        {"grown", [](engine::BoxCollider& b) { b.setSize({2, 2, 8}); b.transform().setPosition({0, 0, 9}); }, true, true},
+        {"moved away",
+         [](engine::BoxCollider& b) {
+             b.transform().setPosition({30, 0, 5});
+         },
+         false, false},
+        {"moved away and back",
+         [](engine::BoxCollider& b) {
+             b.transform().setPosition({30, 0, 5});
+         },
+         true, true, true},
+        {"grown",
+         [](engine::BoxCollider& b) {
+             b.setSize({2, 2, 8});
+             b.transform().setPosition({0, 0, 9});
+         },
+         true, true},
     };
     auto* mover = object("Mover", {0, 0, 0});
     auto* ball = mover->addComponent<engine::SphereCollider>();
@@ -233,7 +251,8 @@ TEST_F(Queries, RaysAndSweepsFollowCollidersChangingWhatTheyAre) {
         for (auto triggers : {QueryTriggers::Ignore, QueryTriggers::Collide}) {
             bool want = triggers == QueryTriggers::Ignore ? c.ignoringTriggers : c.withTriggers;
             RaycastHit hit;
-            EXPECT_EQ(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 20, LayerMask::everything(), triggers), want)
+            EXPECT_EQ(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 20, LayerMask::everything(), triggers),
+                      want)
                 << c.change << (triggers == QueryTriggers::Ignore ? ", ray" : ", ray with triggers");
             EXPECT_EQ(world.colliderCast(*ball, {0, 0, 1}, 20, &hit, LayerMask::everything(), triggers), want)
                 << c.change << (triggers == QueryTriggers::Ignore ? ", sweep" : ", sweep with triggers");

@@ -36,12 +36,12 @@ class Sweeps : public physicstest::PhysicsTest {
 
 TEST_F(Sweeps, StopsShortOfEachShapeAndSlidesAlongIt) {
     auto* hero = character();
-    box(object("Wall", {0, 0, 3}, "Untagged", 10), {20, 4, 1});                 // face at z 2.5
-    capsule({0, 0, 3}, 11, {0, 0, 0});                                           // upright, front at 2.5
+    box(object("Wall", {0, 0, 3}, "Untagged", 10), {20, 4, 1});  // face at z 2.5
+    capsule({0, 0, 3}, 11, {0, 0, 0});                           // upright, front at 2.5
     object("Ball", {0, 0, 3}, "Untagged", 12)->addComponent<engine::SphereCollider>();  // r 0.5
-    capsule({0, 0, 4}, 13, {90, 0, 0});                                          // lying along z: cap at 3
+    capsule({0, 0, 4}, 13, {90, 0, 0});  // lying along z: cap at 3
     box(object("Zone", {0, 0, 3}, "Untagged", 14), {20, 4, 1}, true);
-    auto* turned = object("Turned", {0, 0, 3}, "Untagged", 15);                  // corner toward the hero
+    auto* turned = object("Turned", {0, 0, 3}, "Untagged", 15);  // corner toward the hero
     turned->transform().setRotation(engine::Quat::euler({0, 45, 0}));
     box(turned, {1, 4, 1});
     step();

@@ -14,7 +14,8 @@ namespace {
 // Distance along the ray to an axis-aligned box, or -1 when it misses.
 float hitBox(const engine::Ray& r, Vec3 lo, Vec3 hi) {
     float t0 = 0, t1 = 1e9f;
-    const float o[3] = {r.origin.x, r.origin.y, r.origin.z}, d[3] = {r.direction.x, r.direction.y, r.direction.z};
+    const float o[3] = {r.origin.x, r.origin.y, r.origin.z},
+                d[3] = {r.direction.x, r.direction.y, r.direction.z};
     const float a[3] = {lo.x, lo.y, lo.z}, b[3] = {hi.x, hi.y, hi.z};
     for (int i = 0; i < 3; ++i) {
         if (std::fabs(d[i]) < 1e-9f) {
@@ -37,7 +38,7 @@ void expectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
 }  // namespace
 
 class CameraTest : public RenderTest {
-protected:
+  protected:
     Camera* makeCamera(Vec3 pos, Vec3 euler, const char* name = "Camera") {
         auto* o = engine::GameObject::create(name);
         o->transform().setPosition(pos);
@@ -59,12 +60,14 @@ TEST_F(CameraTest, RayThroughTheScreenCentreHitsTheCubeInFront) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Camera* cam = makeCamera(c.cameraPos, c.cameraEuler);
-        engine::Ray ray = cam->screenPointToRay({engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f});
+        engine::Ray ray =
+            cam->screenPointToRay({engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f});
         float t = hitBox(ray, c.cube - Vec3{0.5f, 0.5f, 0.5f}, c.cube + Vec3{0.5f, 0.5f, 0.5f});
         EXPECT_GT(t, 0) << "the centre ray misses the cube";
         // The world point of the screen centre at depth 0 is the camera itself; the crosshair
         // ray starts there along the camera's forward.
-        Vec3 centre = cam->screenToWorldPoint({engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f, 0});
+        Vec3 centre =
+            cam->screenToWorldPoint({engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f, 0});
         expectNear(centre, c.cameraPos);
         expectNear(ray.direction, cam->transform().forward());
         engine::Destroy(&cam->gameObject());
@@ -91,7 +94,8 @@ TEST_F(CameraTest, ScreenAndWorldPointsRoundTripAndFollowTheScreenAxes) {
         cam->viewportSize = c.viewportSize;
         Vec3 world = cam->screenToWorldPoint(c.screen);
         expectNear(cam->worldToScreenPoint(world), c.screen, 2e-2f);
-        EXPECT_NEAR(engine::dot(world - cam->transform().position(), cam->transform().forward()), c.screen.z, 1e-3f);
+        EXPECT_NEAR(engine::dot(world - cam->transform().position(), cam->transform().forward()), c.screen.z,
+                    1e-3f);
     }
     cam->viewportPosition = {0, 0};
     cam->viewportSize = {1, 1};

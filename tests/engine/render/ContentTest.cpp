@@ -13,9 +13,10 @@ using engine::Material;
 
 TEST(MaterialTest, DocumentsReadEveryKeyAndFaultsSayWhere) {
     std::string error;
-    auto m = Material::fromJson("Glass", R"({ "color": [0.5, 0.6, 0.7, 0.4], "transparent": true, "additive": true,
+    auto m =
+        Material::fromJson("Glass", R"({ "color": [0.5, 0.6, 0.7, 0.4], "transparent": true, "additive": true,
         "emissive": "#ff8000", "tiling": [2, 3], "castShadows": false, "repaint": true })",
-                                error);
+                           error);
     ASSERT_TRUE(m) << error;
     EXPECT_EQ(m->color, (engine::Color{0.5f, 0.6f, 0.7f, 0.4f}));
     EXPECT_TRUE(m->transparent && m->additive && m->lit() && !m->castShadows && m->repaint);

@@ -17,12 +17,13 @@ using engine::MeshRenderer;
 using engine::Vec3;
 
 class FrameTest : public RenderTest {
-protected:
+  protected:
     void SetUp() override {
         RenderTest::SetUp();
         GameObject::create("Camera")->addComponent<engine::Camera>();
     }
-    MeshRenderer* box(Vec3 at, std::vector<std::shared_ptr<Material>> mats, std::shared_ptr<engine::Mesh> mesh = nullptr) {
+    MeshRenderer* box(Vec3 at, std::vector<std::shared_ptr<Material>> mats,
+                      std::shared_ptr<engine::Mesh> mesh = nullptr) {
         auto* o = GameObject::create("Box");
         o->transform().setPosition(at);
         auto* r = o->addComponent<MeshRenderer>();
@@ -39,9 +40,9 @@ protected:
 TEST_F(FrameTest, OnlyWhatTheCameraSeesIsDrawnAndSameMaterialsShareOneBatch) {
     auto red = Material::make({1, 0, 0, 1}), blue = Material::make({0, 0, 1, 1});
     for (int i = 0; i < 10; ++i) box({static_cast<float>(i - 5), 0, 20}, {i % 2 ? red : blue});
-    box({0, 0, -20}, {red});    // behind
-    box({0, 0, 2000}, {red});   // beyond the far plane
-    box({500, 0, 20}, {red});   // far off to the side
+    box({0, 0, -20}, {red});   // behind
+    box({0, 0, 2000}, {red});  // beyond the far plane
+    box({500, 0, 20}, {red});  // far off to the side
     const auto& f = step();
     EXPECT_EQ(f.drawnRenderers, 10u);
     EXPECT_EQ(f.culledRenderers, 3u);
@@ -53,7 +54,8 @@ TEST_F(FrameTest, OnlyWhatTheCameraSeesIsDrawnAndSameMaterialsShareOneBatch) {
 TEST_F(FrameTest, EachSubmeshTakesItsSlotOfTheMaterialListAndExtraSlotsTakeTheLast) {
     std::string error;
     auto model = engine::Mesh::fromModelJson(
-        R"({ "parts": [ { "mesh": "Box", "slot": 0 }, { "mesh": "Box", "slot": 1 }, { "mesh": "Box", "slot": 2 } ] })", error);
+        R"({ "parts": [ { "mesh": "Box", "slot": 0 }, { "mesh": "Box", "slot": 1 }, { "mesh": "Box", "slot": 2 } ] })",
+        error);
     ASSERT_TRUE(model) << error;
     auto a = Material::make({1, 0, 0, 1}), b = Material::make({0, 1, 0, 1});
     auto* r = box({0, 0, 10}, {a, b}, model);
@@ -124,7 +126,7 @@ TEST_F(FrameTest, ParticlesAndTracersBecomeCameraFacingQuads) {
 TEST_F(FrameTest, OverlayKeepsCallOrderAndSplitsOnTextureOrClip) {
     auto tex = engine::Texture::placeholder();
     engine::Draw2D::quad(0, 0, 10, 10, {1, 0, 0, 1});
-    engine::Draw2D::quad(10, 0, 10, 10, {0, 1, 0, 1});        // same batch
+    engine::Draw2D::quad(10, 0, 10, 10, {0, 1, 0, 1});  // same batch
     engine::Draw2D::quad(20, 0, 10, 10, {1, 1, 1, 1}, tex.get());
     engine::Draw2D::setClip(0, 0, 5, 5);
     engine::Draw2D::quad(0, 0, 10, 10, {1, 1, 1, 1}, tex.get());

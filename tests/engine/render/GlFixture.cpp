@@ -50,7 +50,9 @@ void GlTest::TearDown() {
     engine::RenderSettings::reset();
 }
 
-void GlTest::frame(int count) { harness_->step(count); }
+void GlTest::frame(int count) {
+    harness_->step(count);
+}
 
 Rgb GlTest::pixel(int x, int y) {
     int w = 0, h = 0;

@@ -23,7 +23,7 @@ struct Rgb {
 };
 
 class GlTest : public testing::Test {
-protected:
+  protected:
     static constexpr int kWidth = 160, kHeight = 90;
     static void SetUpTestSuite();
     static void TearDownTestSuite();

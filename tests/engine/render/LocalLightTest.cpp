@@ -1,6 +1,7 @@
 // Point and spot lights: which reach a batch, the cap per batch, and which light is the sun.
 #include <cmath>
 
+#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -8,14 +9,13 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "tests/engine/render/RenderFixture.h"
-#include "engine/core/Find.h"
 
 using engine::GameObject;
 using engine::Light;
 using engine::Vec3;
 
 class LocalLights : public RenderTest {
-protected:
+  protected:
     void SetUp() override {
         RenderTest::SetUp();
         GameObject::create("Camera")->addComponent<engine::Camera>();
@@ -51,7 +51,8 @@ TEST_F(LocalLights, ABatchTakesTheNearestLightsThatReachItUpToTheCap) {
     box({0, 0, 20}, engine::Material::make({1, 1, 1, 1}));
     const auto& f = step();
     ASSERT_EQ(f.lights.size(), 13u);  // the one behind the camera is out of view
-    for (size_t i = 1; i < f.lights.size(); ++i) EXPECT_LE(f.lights[i - 1].position.z, f.lights[i].position.z);
+    for (size_t i = 1; i < f.lights.size(); ++i)
+        EXPECT_LE(f.lights[i - 1].position.z, f.lights[i].position.z);
     ASSERT_EQ(f.views[0].opaque.size(), 1u);
     const auto& b = f.views[0].opaque[0];
     ASSERT_EQ(b.lightCount, engine::RenderFrame::kMaxLightsPerBatch);
@@ -62,8 +63,8 @@ TEST_F(LocalLights, KindsAndSettingsReachTheFrame) {
     struct Case {
         int kind;
         float spotAngle, intensity;
-        size_t lights;      // point and spot lights in the frame
-        float cosOuter;     // of the first
+        size_t lights;   // point and spot lights in the frame
+        float cosOuter;  // of the first
     };
     const Case cases[] = {
         {Light::kPoint, 45, 2, 1, -2},

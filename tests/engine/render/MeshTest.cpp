@@ -39,7 +39,8 @@ TEST(MeshTest, PrimitivesAreClosedFlatAndFaceOutwards) {
             Vec3 centre = (a.position + b.position + d.position) / 3;
             Vec3 outward = c.closed ? centre : Vec3::up();
             EXPECT_GT(engine::dot(n, outward), 0) << "triangle " << i / 3 << " faces inwards";
-            EXPECT_GT(engine::dot(n.normalized(), a.normal), 0.999f) << "triangle " << i / 3 << " is not flat";
+            EXPECT_GT(engine::dot(n.normalized(), a.normal), 0.999f)
+                << "triangle " << i / 3 << " is not flat";
             signedVolume += engine::dot(a.position, engine::cross(b.position, d.position)) / 6;
         }
         if (c.closed) {
@@ -65,7 +66,8 @@ TEST(MeshTest, ModelPartsLandOnTheirMaterialSlots) {
     // The mirrored part still faces outwards.
     const auto& sm = m->submeshes[1];
     for (uint32_t i = sm.firstIndex + sm.indexCount / 2; i < sm.firstIndex + sm.indexCount; i += 3) {
-        const auto &a = m->vertices[m->indices[i]], &b = m->vertices[m->indices[i + 1]], &c = m->vertices[m->indices[i + 2]];
+        const auto &a = m->vertices[m->indices[i]], &b = m->vertices[m->indices[i + 1]],
+                   &c = m->vertices[m->indices[i + 2]];
         Vec3 n = engine::cross(b.position - a.position, c.position - a.position);
         Vec3 centre = (a.position + b.position + c.position) / 3 - Vec3{0, 3, 0};
         EXPECT_GT(engine::dot(n, centre), 0);
@@ -81,12 +83,15 @@ TEST(MeshTest, FaultyModelsSayWhere) {
         {"{ not json", "not valid JSON"},
         {R"({ "parts": [] })", "/parts: expected a non-empty list"},
         {R"({ "parts": [ { "mesh": "Bx" } ] })", "/parts/0/mesh: unknown primitive \"Bx\""},
-        {R"({ "parts": [ { "mesh": "Box" }, { "mesh": "Box", "scale": [1, 2] } ] })", "/parts/1/scale: expected [x, y, z]"},
+        {R"({ "parts": [ { "mesh": "Box" }, { "mesh": "Box", "scale": [1, 2] } ] })",
+         "/parts/1/scale: expected [x, y, z]"},
         {R"({ "parts": [ { "mesh": "Box", "slot": -1 } ] })", "/parts/0/slot"},
         {R"({ "parts": [ { "mesh": "Box", "uv": [3, 0] } ] })", "/parts/0/uv"},
         {R"({ "parts": [ { "mesh": "Box", "uv": 3 } ] })", "/parts/0/uv"},
-        {R"({ "parts": [ { "mesh": "Box", "mesh": "Bx" } ] })", "/parts/0/mesh: the key \"mesh\" appears twice"},
-        {R"({ "parts": [ { "mesh": "Box", "scale": [1, 1e999, 1] } ] })", "/parts/0/scale/1: a number beyond"},
+        {R"({ "parts": [ { "mesh": "Box", "mesh": "Bx" } ] })",
+         "/parts/0/mesh: the key \"mesh\" appears twice"},
+        {R"({ "parts": [ { "mesh": "Box", "scale": [1, 1e999, 1] } ] })",
+         "/parts/0/scale/1: a number beyond"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -101,7 +106,8 @@ TEST(MeshTest, WorldSizedTextureCoordinatesKeepATileTheSameSizeOnAnyPart) {
     // its long faces span two tiles across and two up, its ends one across, its top 2 x 1.
     std::string error;
     auto m = Mesh::fromModelJson(
-        R"({ "parts": [ { "mesh": "Box", "position": [0, 3.5, 0], "scale": [6, 7, 3], "uv": [3, 3.5] } ] })", error);
+        R"({ "parts": [ { "mesh": "Box", "position": [0, 3.5, 0], "scale": [6, 7, 3], "uv": [3, 3.5] } ] })",
+        error);
     ASSERT_TRUE(m) << error;
     struct Span {
         float u = 0, v = 0;
@@ -119,7 +125,10 @@ TEST(MeshTest, WorldSizedTextureCoordinatesKeepATileTheSameSizeOnAnyPart) {
         engine::Vec3 normal;
         float u, v;
     };
-    const Case cases[] = {{{0, 0, 1}, 2, 2}, {{0, 0, -1}, 2, 2}, {{1, 0, 0}, 1, 2}, {{-1, 0, 0}, 1, 2},
+    const Case cases[] = {{{0, 0, 1}, 2, 2},
+                          {{0, 0, -1}, 2, 2},
+                          {{1, 0, 0}, 1, 2},
+                          {{-1, 0, 0}, 1, 2},
                           {{0, 1, 0}, 2, 3 / 3.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.normal.x << "," << c.normal.y << "," << c.normal.z);

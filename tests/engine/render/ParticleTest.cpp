@@ -10,7 +10,7 @@
 using engine::ParticleEmitter;
 
 class ParticleTest : public RenderTest {
-protected:
+  protected:
     ParticleEmitter* emitter(float rate, int burst, float lifetime) {
         auto* o = engine::GameObject::create("Fx");
         o->setActive(false);

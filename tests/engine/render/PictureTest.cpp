@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -13,8 +13,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/ProgramCache.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSettings.h"
@@ -43,12 +43,14 @@ bool near(Rgb p, Color c, int tolerance = 3) {
     return ::testing::AssertionFailure() << "pixel " << p.r << "," << p.g << "," << p.b << " is not red";
 }
 
-int diff(Rgb a, Rgb b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
+int diff(Rgb a, Rgb b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
 
 }  // namespace
 
 class PictureTest : public GlTest {
-protected:
+  protected:
     void SetUp() override {
         GlTest::SetUp();
         if (IsSkipped()) return;
@@ -64,7 +66,7 @@ protected:
     Rgb centre() { return pixel(kWidth / 2, kHeight / 2); }
     Rgb corner() { return pixel(0, 0); }
 
-public:
+  public:
     engine::Light* sunLight_ = nullptr;
     engine::GameObject* cube_ = nullptr;
 };
@@ -85,14 +87,17 @@ TEST_F(PictureTest, SkyAmbientAndMaterialListChangeThePicture) {
     const Case cases[] = {
         {"another sky material", [](PictureTest&) { RenderSettings::setSkybox(flatSky(kGreen)); }, false,
          [](Rgb p) { return near(p, kGreen); }},
-        {"no sky: the camera's background colour",
-         [](PictureTest&) { RenderSettings::setSkybox(nullptr); }, false,
-         [](Rgb p) { return near(p, engine::Camera{}.backgroundColor); }},
+        {"no sky: the camera's background colour", [](PictureTest&) { RenderSettings::setSkybox(nullptr); },
+         false, [](Rgb p) { return near(p, engine::Camera{}.backgroundColor); }},
         {"horizon ambient lights the facing side",
-         [](PictureTest&) { RenderSettings::setAmbientEquatorColor({1, 1, 1, 1}); }, true,
-         [](Rgb p) { return p.r > 240; }},
+         [](PictureTest&) {
+             RenderSettings::setAmbientEquatorColor({1, 1, 1, 1});
+         },
+         true, [](Rgb p) { return p.r > 240; }},
         {"a swapped material list recolours the cube",
-         [](PictureTest& t) { t.cube_->getComponent<engine::MeshRenderer>()->setMaterials({Material::make(kGreen)}); },
+         [](PictureTest& t) {
+             t.cube_->getComponent<engine::MeshRenderer>()->setMaterials({Material::make(kGreen)});
+         },
          true, [](Rgb p) { return p.g > 80 && p.r < 40; }},
         {"a repaint shows a green texture's shading in the material's blue",
          [](PictureTest& t) {
@@ -131,8 +136,17 @@ TEST_F(PictureTest, AmbientComesFromAboveOnTopFacesAndFromBelowOnBottomFaces) {
         Color expected;
     };
     const Case cases[] = {
-        {"top face takes the sky colour", 5, 90, {0.8f, 0.2f, 0.2f, 1}, {0.2f, 0.2f, 0.8f, 1}, {0.8f, 0.2f, 0.2f, 1}},
-        {"bottom face takes the ground colour", -5, -90, {0.8f, 0.2f, 0.2f, 1}, {0.2f, 0.2f, 0.8f, 1},
+        {"top face takes the sky colour",
+         5,
+         90,
+         {0.8f, 0.2f, 0.2f, 1},
+         {0.2f, 0.2f, 0.8f, 1},
+         {0.8f, 0.2f, 0.2f, 1}},
+        {"bottom face takes the ground colour",
+         -5,
+         -90,
+         {0.8f, 0.2f, 0.2f, 1},
+         {0.2f, 0.2f, 0.8f, 1},
          {0.2f, 0.2f, 0.8f, 1}},
     };
     for (const Case& c : cases) {
@@ -154,7 +168,8 @@ TEST_F(PictureTest, SunCastsAShadowOnTheGround) {
     auto* cam = engine::Camera::main();
     cam->transform().setPosition({0, 6, -2});
     cam->transform().lookAt({0, 0, 6});
-    sunLight_->transform().setEulerAngles({35, 200, 0});  // low, from beyond the cube: the shadow falls towards the camera
+    sunLight_->transform().setEulerAngles(
+        {35, 200, 0});  // low, from beyond the cube: the shadow falls towards the camera
     sunLight_->shadowStrength = 1;
 
     auto capture = [&] {
@@ -170,7 +185,8 @@ TEST_F(PictureTest, SunCastsAShadowOnTheGround) {
     auto without = capture();
     int darker = 0, brighter = 0;
     for (size_t i = 0; i < withShadow.size(); ++i) {
-        int d = (without[i].r + without[i].g + without[i].b) - (withShadow[i].r + withShadow[i].g + withShadow[i].b);
+        int d = (without[i].r + without[i].g + without[i].b) -
+                (withShadow[i].r + withShadow[i].g + withShadow[i].b);
         if (d > 60) ++darker;
         if (d < -6) ++brighter;
     }
@@ -342,15 +358,16 @@ TEST_F(PictureTest, DamagedOrRefusedProgramBinariesAreCompiledAgain) {
                 bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
             }
             c.apply(bytes);
-            std::ofstream(e.path(), std::ios::binary | std::ios::trunc).write(bytes.data(),
-                                                                             static_cast<std::streamsize>(bytes.size()));
+            std::ofstream(e.path(), std::ios::binary | std::ios::trunc)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
         int before = engine::ProgramCache::loaded();
         linkPrograms();
         EXPECT_EQ(engine::ProgramCache::loaded() - before, 0) << c.damage;
         before = engine::ProgramCache::loaded();
         linkPrograms();
-        EXPECT_EQ(engine::ProgramCache::loaded() - before, stored) << c.damage << ": the fresh binaries are kept";
+        EXPECT_EQ(engine::ProgramCache::loaded() - before, stored)
+            << c.damage << ": the fresh binaries are kept";
     }
     frame();
     EXPECT_TRUE(isReddish(centre()));

@@ -12,7 +12,7 @@
 #include "tests/support/Harness.h"
 
 class RenderTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Screen::set(1280, 720);
         engine::RenderSettings::reset();

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Find.h"
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
-#include "engine/core/Find.h"
 
 namespace fs = std::filesystem;
 using engine::Store;

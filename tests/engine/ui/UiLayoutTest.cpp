@@ -187,18 +187,25 @@ TEST_F(UiFixture, TextWrapsAtTheLastSpaceAndIsCutAtItsCap) {
         {"explicit breaks without wrapping", "x\nxx\n\nx", 10, false, 3, 4},
         {"no wrapping keeps one long line", "xxx xxx xxx", 10, false, 1, 9},
         {"64 KB of text is cut to the cap", std::string(65536, 'x'), 1000, false, 1, cap},
-        {"64 KB of short words is cut to the cap", [] {
+        {"64 KB of short words is cut to the cap",
+         [] {
              std::string t;
              while (t.size() < 65536) t += "xx ";
              return t;
-         }(), 10, true, (cap + 2) / 3, cap - cap / 3},
+         }(),
+         10, true, (cap + 2) / 3, cap - cap / 3},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        nlohmann::json scene = {{"objects", {{{"name", "HUD"}, {"components", {{{"type", "Canvas"}}}},
-                                              {"children", {{{"name", "L"},
-                                                             {"components", {{{"type", "UiRect"}, {"size", {c.width, 100}}},
-                                                                             {{"type", "Text"}, {"text", c.text}, {"wrap", c.wrap}, {"fontSize", 20}}}}}}}}}}};
+        nlohmann::json scene = {
+            {"objects",
+             {{{"name", "HUD"},
+               {"components", {{{"type", "Canvas"}}}},
+               {"children",
+                {{{"name", "L"},
+                  {"components",
+                   {{{"type", "UiRect"}, {"size", {c.width, 100}}},
+                    {{"type", "Text"}, {"text", c.text}, {"wrap", c.wrap}, {"fontSize", 20}}}}}}}}}}};
         ASSERT_EQ(loadScene(scene.dump()), "");
         engine::Log::clear();
         h.step();
@@ -262,9 +269,9 @@ TEST_F(UiFixture, AnElementsTransformMovesAndScalesIt) {
         {{0, 0, 0}, {1, 1, 1}, {600, 320}, true},
         {{200, 0, 0}, {1, 1, 1}, {600, 320}, false},
         {{200, 0, 0}, {1, 1, 1}, {800, 320}, true},
-        {{0, 100, 0}, {1, 1, 1}, {640, 500}, true},    // y grows downwards, as the offset does
-        {{0, 0, 0}, {2, 2, 1}, {560, 280}, true},      // twice the size about the centre: 540..740
-        {{0, 0, 0}, {0.5f, 0.5f, 1}, {600, 320}, false}, // half: 615..665
+        {{0, 100, 0}, {1, 1, 1}, {640, 500}, true},       // y grows downwards, as the offset does
+        {{0, 0, 0}, {2, 2, 1}, {560, 280}, true},         // twice the size about the centre: 540..740
+        {{0, 0, 0}, {0.5f, 0.5f, 1}, {600, 320}, false},  // half: 615..665
         {{0, 0, 0}, {0.5f, 0.5f, 1}, {640, 360}, true},
     };
     for (const Case& c : cases) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "tests/support/DriverLeaks.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlWindow.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/DriverLeaks.h"
 #include "tests/support/GlContext.h"
 
 namespace {

@@ -31,10 +31,10 @@ TEST(StreetGraph, WaysFollowTheRoadsToTheGoal) {
         float longest;
     };
     const Row rows[] = {
-        {{-80, 0, -73.5f}, {40, 0, 89}, 290},     // the crossing to the hospital
+        {{-80, 0, -73.5f}, {40, 0, 89}, 290},      // the crossing to the hospital
         {{40, 0, -46.5f}, {-85.5f, 0, -40}, 205},  // the park to the police station
-        {{-40, 0, 15.5f}, {40, 0, 89}, 190},      // out of the museum to the hospital
-        {{5, 0, 3}, {6, 0, 4}, 2},                // beside the goal: straight there
+        {{-40, 0, 15.5f}, {40, 0, 89}, 190},       // out of the museum to the hospital
+        {{5, 0, 3}, {6, 0, 4}, 2},                 // beside the goal: straight there
     };
     for (const auto& r : rows) {
         auto way = g.route(r.from, r.to);

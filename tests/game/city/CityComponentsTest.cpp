@@ -4,14 +4,15 @@
 #include <set>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTypes.h"
 #include "game/city/CityTypes.h"
 #include "game/city/SelfDisable.h"
@@ -20,7 +21,6 @@
 #include "game/state/GameConstants.h"
 #include "kits/waypoint/WaypointTypes.h"
 #include "tests/support/Harness.h"
-#include "engine/core/Find.h"
 
 namespace {
 
@@ -41,11 +41,11 @@ TEST_F(CityParts, SpawnerKeepsItsPopulationByFrames) {
         const char* what;
         int timeSpawnMax;
         float enemyCount;
-        bool sourceActive;   // an active source counts itself
-        int others;          // tagged objects besides the source
+        bool sourceActive;  // an active source counts itself
+        int others;         // tagged objects besides the source
         int frames;
-        bool destroyOne;     // then one more frame
-        int copies;          // made in total
+        bool destroyOne;  // then one more frame
+        int copies;       // made in total
     };
     const Case cases[] = {
         {"an interval of 0 means one copy every 10 frames", 0, 100, true, 0, 35, false, 3},
@@ -120,8 +120,9 @@ class Weather : public CityParts {
     }
     static std::string entry(int type) {
         std::string c = "#" + std::to_string(10 + type) + "2030";
-        return R"({"weatherType": )" + std::to_string(type) + R"(, "skybox": "WeatherSky)" + std::to_string(type) +
-               R"(", "skyGradient": ")" + c + R"(", "equatorGradient": "#405060", "groundGradient": "#708090"})";
+        return R"({"weatherType": )" + std::to_string(type) + R"(, "skybox": "WeatherSky)" +
+               std::to_string(type) + R"(", "skyGradient": ")" + c +
+               R"(", "equatorGradient": "#405060", "groundGradient": "#708090"})";
     }
     void load(const std::string& weathers) {
         content.write("scenes/Sky.scene.json", R"({"objects": [
@@ -159,7 +160,8 @@ TEST_F(Weather, AnEmptyListLeavesTheSkyAsItWas) {
 }
 
 TEST_F(Weather, TheSameSeedPicksTheSameWeather) {
-    std::string all = "[" + entry(0) + "," + entry(1) + "," + entry(2) + "," + entry(3) + "," + entry(4) + "]";
+    std::string all =
+        "[" + entry(0) + "," + entry(1) + "," + entry(2) + "," + entry(3) + "," + entry(4) + "]";
     std::set<int> seen;
     for (uint32_t seed = 1; seed <= 8; ++seed) {
         engine::Random::seed(seed);
@@ -195,8 +197,8 @@ TEST_F(CityParts, TrafficCleanUpSwitchesOffTheCarsAndPeopleOfItsLevel) {
         bool peopleOn;
     };
     const Case cases[] = {
-        {1, "111111", true},  {2, "001111", true},  {4, "111011", true}, {6, "110001", true},
-        {9, "110000", true},  {0, "110000", true},  {10, "111111", false}, {16, "110111", true},
+        {1, "111111", true}, {2, "001111", true}, {4, "111011", true},   {6, "110001", true},
+        {9, "110000", true}, {0, "110000", true}, {10, "111111", false}, {16, "110111", true},
     };
     std::string cars, people;
     for (int i = 1; i <= 6; ++i) cars += std::string(i > 1 ? "," : "") + "\"/Car" + std::to_string(i) + "\"";
@@ -204,8 +206,8 @@ TEST_F(CityParts, TrafficCleanUpSwitchesOffTheCarsAndPeopleOfItsLevel) {
     for (int i = 1; i <= 6; ++i) objects += R"({"name": "Car)" + std::to_string(i) + R"("},)";
     content.write("scenes/Streets.scene.json", R"({"objects": [)" + objects + R"(
       {"name": "Walker"},
-      {"name": "Handler", "components": [{"type": "TrafficHandler", "trafficCars": [)" + cars +
-                                                   R"(], "civilians": ["/Walker"]}]}]})");
+      {"name": "Handler", "components": [{"type": "TrafficHandler", "trafficCars": [)" +
+                                                   cars + R"(], "civilians": ["/Walker"]}]}]})");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         GameConstants::currentLevel = c.level;

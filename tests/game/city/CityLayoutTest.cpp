@@ -4,18 +4,18 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "tests/support/GameTestTypes.h"
+#include "engine/anim/Animation.h"
+#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
-#include "engine/anim/Animation.h"
 #include "game/city/TrafficController.h"
 #include "kits/waypoint/WaypointFollower.h"
 #include "kits/waypoint/WaypointPath.h"
+#include "tests/support/GameTestTypes.h"
 #include "tests/support/Harness.h"
-#include "engine/core/Find.h"
 
 namespace {
 
@@ -147,7 +147,8 @@ TEST_F(CityLayout, TheGroundIsUnderEverySidewalkPointAndEveryLandmark) {
             EXPECT_FALSE(r.holds(x, z, 0.3f)) << key << " is inside " << b["name"];
         }
     }
-    EXPECT_NEAR(landmarks["roofTop"]["position"][1].get<float>(), landmarks["roofTop"]["top"].get<float>(), 1e-3f);
+    EXPECT_NEAR(landmarks["roofTop"]["position"][1].get<float>(), landmarks["roofTop"]["top"].get<float>(),
+                1e-3f);
 }
 
 TEST_F(CityLayout, TheWorldIsWalledAndRoofed) {

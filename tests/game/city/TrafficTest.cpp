@@ -81,8 +81,8 @@ TEST_F(Traffic, OnlyTheExactTagsStopACar) {
         const char* tag;
         bool stops;
     };
-    const Case cases[] = {{"Player", true}, {"Enemy", true}, {"Robot", true},
-                          {"player", false}, {"robot", false}, {"Untagged", false}, {"Civilian", false}};
+    const Case cases[] = {{"Player", true}, {"Enemy", true},     {"Robot", true},    {"player", false},
+                          {"robot", false}, {"Untagged", false}, {"Civilian", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         loadRoad();

@@ -30,7 +30,8 @@ TEST_F(Chase, AnEnemyGoesRoundABuildingCornerToReachTheRobot) {
     for (int i = 0; i < 600 && ai->attackCount == 0; ++i) {
         step();
         Vec3 p = ai->transform().position();
-        if (std::fabs(p.x) < 2 + radius - 0.05f && p.z > 3 - radius + 0.05f && p.z < 7 + radius - 0.05f) inside = true;
+        if (std::fabs(p.x) < 2 + radius - 0.05f && p.z > 3 - radius + 0.05f && p.z < 7 + radius - 0.05f)
+            inside = true;
         closest = flatDistance(p, robot->transform().position());
     }
     EXPECT_FALSE(inside);
@@ -59,7 +60,8 @@ TEST_F(Chase, TwentyEnemiesCrowdingTheRobotNeverOverlap) {
     }
     EXPECT_LE(worst, slack);
     int close = 0;
-    for (auto* e : crowd) close += flatDistance(e->transform().position(), robot->transform().position()) < 2.5f;
+    for (auto* e : crowd)
+        close += flatDistance(e->transform().position(), robot->transform().position()) < 2.5f;
     EXPECT_GE(close, 8);  // they did crowd in
 }
 

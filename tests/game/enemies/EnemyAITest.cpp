@@ -17,8 +17,9 @@ class Melee : public enemytest::EnemyTest {
         subs.add(EnemyAI::OnPauseMove, [this](EnemyAI*) { heard.push_back("pause"); });
         subs.add(EnemyAI::OnResumeMove, [this](EnemyAI*) { heard.push_back("resume"); });
         subs.add(EnemyAI::OnStopMove, [this](EnemyAI*) { heard.push_back("stop"); });
-        subs.add(EnemyAI::OnChangeSpeed,
-                 [this](EnemyAI*, float v) { heard.push_back("speed " + std::to_string(static_cast<int>(v))); });
+        subs.add(EnemyAI::OnChangeSpeed, [this](EnemyAI*, float v) {
+            heard.push_back("speed " + std::to_string(static_cast<int>(v)));
+        });
         subs.add(EnemyAI::EnemyKilled, [this] { heard.push_back("killed"); });
         subs.add(EnemyAI::OnAnimalDeath, [this](engine::Transform*) { heard.push_back("animal"); });
         subs.add(EnemyManager::SharkKilled, [this] { heard.push_back("shark"); });

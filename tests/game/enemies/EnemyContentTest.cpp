@@ -38,8 +38,8 @@ class EnemyContent : public ::testing::Test {
 };
 
 TEST_F(EnemyContent, MeleeEnemiesHaveTheLayoutTheirCodeReadsBy) {
-    for (const char* name :
-         {"EnemyCriminalMale", "EnemyCriminalFemale", "EnemyOfficerMale", "EnemyOfficerFemale", "EnemyCivilianMale"}) {
+    for (const char* name : {"EnemyCriminalMale", "EnemyCriminalFemale", "EnemyOfficerMale",
+                             "EnemyOfficerFemale", "EnemyCivilianMale"}) {
         SCOPED_TRACE(name);
         auto* p = prefab(name);
         if (!p) continue;
@@ -67,7 +67,8 @@ TEST_F(EnemyContent, ShootersAreKitCharactersOnTheirLayer) {
         const char* name;
         const char* bodyTag;  // where the robot's weapons find it
     };
-    const Row rows[] = {{"ShooterCriminal", "Enemy"}, {"ShooterOfficer", "Enemy"}, {"EnemyRobotFighter", "Enemy"}};
+    const Row rows[] = {
+        {"ShooterCriminal", "Enemy"}, {"ShooterOfficer", "Enemy"}, {"EnemyRobotFighter", "Enemy"}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         auto* p = prefab(r.name);
@@ -93,7 +94,8 @@ TEST_F(EnemyContent, TheArenaHoldsTheRobotTenMeleeEnemiesAndFiveShooters) {
     EXPECT_EQ(engine::findWithTag("Player").size(), 1u);
     int melee = 0, shooters = 0;
     for (int i = 0; i < 10; ++i) melee += h.find("/Melee" + std::to_string(i) + "/Character") != nullptr;
-    for (auto* o : engine::findWithTag("Enemy")) shooters += o->getComponent<kits::CharacterDamage>() != nullptr;
+    for (auto* o : engine::findWithTag("Enemy"))
+        shooters += o->getComponent<kits::CharacterDamage>() != nullptr;
     EXPECT_EQ(melee, 10);
     EXPECT_EQ(shooters, 5);
 }

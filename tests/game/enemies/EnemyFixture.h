@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimSystem.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
-#include "engine/anim/AnimSystem.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "game/enemies/ActivateAttack.h"
 #include "game/enemies/EnemyAI.h"
@@ -135,7 +135,9 @@ class EnemyTest : public physicstest::PhysicsTest {
     static Hit* receiver(EnemyAI& ai) {
         return ai.transform().child(EnemyAI::kBlowReceiverChild)->gameObject().getComponent<Hit>();
     }
-    static engine::GameObject& zone(EnemyAI& ai) { return ai.transform().child(EnemyAI::kAttackZoneChild)->gameObject(); }
+    static engine::GameObject& zone(EnemyAI& ai) {
+        return ai.transform().child(EnemyAI::kAttackZoneChild)->gameObject();
+    }
 
     // A blow: an "attack"-tagged trigger brought onto the receiver for one step, then taken away.
     void strike(EnemyAI& ai, const std::string& tag = "attack", engine::GameObject** left = nullptr) {

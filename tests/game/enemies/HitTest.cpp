@@ -135,7 +135,8 @@ TEST_F(Characters, TheGenericBlowZoneHurtsOnlyCharactersOnTheirLayer) {
         const char* tag;
         float hpAfter;
     };
-    const Row rows[] = {{13, "Enemy", 85}, {0, "Enemy", 100}, {11, "Enemy", 100}, {12, "Enemy", 100}, {13, "Untagged", 100}};
+    const Row rows[] = {
+        {13, "Enemy", 85}, {0, "Enemy", 100}, {11, "Enemy", 100}, {12, "Enemy", 100}, {13, "Untagged", 100}};
     player({0, 0, -20});
     auto* zoneObj = object("Zone", {0, 0, 0});
     box(zoneObj, {2, 2, 2}, true);
@@ -159,7 +160,8 @@ TEST_F(Characters, DamageKillsOnceAtZeroAndTheBodyFalls) {
         float hpAfter;
         int kills;
     };
-    const Row rows[] = {{30, 70, 0}, {-5, 70, 0}, {std::nanf(""), 70, 0}, {69.5f, 0.5f, 0}, {0.5f, 0, 1}, {50, 0, 1}};
+    const Row rows[] = {{30, 70, 0},      {-5, 70, 0},  {std::nanf(""), 70, 0},
+                        {69.5f, 0.5f, 0}, {0.5f, 0, 1}, {50, 0, 1}};
     auto* d = shooterBody({0, 0, 0}, 13);
     d->removeBodyTime = 2;
     step();

@@ -13,7 +13,9 @@ namespace {
 
 class Shooters : public enemytest::EnemyTest {
   protected:
-    Shooters() { subs.add(NPCAttack::ConsumePlayerHealth, [this](float d) { taken.push_back(d); }); }
+    Shooters() {
+        subs.add(NPCAttack::ConsumePlayerHealth, [this](float d) { taken.push_back(d); });
+    }
 
     kits::NpcAI* shooter(Vec3 at) {
         auto* o = object("Shooter", at, "Enemy", 13);

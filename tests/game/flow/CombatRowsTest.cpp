@@ -14,7 +14,9 @@ class Combat : public LevelFixture {
         play(5.3);
         takeControls();
     }
-    std::string counter() { return h.component<engine::Text>("/gpUiManager/CriminalCounter/CriminalCount")->text; }
+    std::string counter() {
+        return h.component<engine::Text>("/gpUiManager/CriminalCounter/CriminalCount")->text;
+    }
     HeroControllerExtension& robot() { return *h.component<HeroControllerExtension>("/character"); }
     EnemyAI* melee() {
         auto* o = engine::GameObject::create("Melee");
@@ -46,7 +48,7 @@ TEST_F(Combat, TheRobotsWeaponsDamageShootersOnly) {
     inPlay(2);
     struct Row {
         const char* weapon;
-        float hp;        // the shooter's hit points before
+        float hp;  // the shooter's hit points before
         float minAfter, maxAfter;
     };
     const Row rows[] = {

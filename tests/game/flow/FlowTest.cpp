@@ -23,7 +23,7 @@ struct WakeProbe : engine::Behaviour {
 };
 
 class Flow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::registerRenderTypes();
         engine::Store::closeGlobal();  // reopen in this test's data folder
@@ -51,10 +51,14 @@ protected:
         gm->vantor3 = {"skin3"};
         gm->mainMenu = group("mainMenu");
         gm->ssDetails = {group("ss1"), group("ss2")};
-        for (auto [field, name] : std::initializer_list<std::pair<GameManager::Object GameManager::*, const char*>>{
-                 {&GameManager::character, "character"}, {&GameManager::gpManager, "gpManager"},
-                 {&GameManager::gpUiManager, "gpUiManager"}, {&GameManager::npcManager, "npcManager"},
-                 {&GameManager::mainCam, "mainCam"}, {&GameManager::levelHandler, "levelHandler"},
+        for (auto [field, name] :
+             std::initializer_list<std::pair<GameManager::Object GameManager::*, const char*>>{
+                 {&GameManager::character, "character"},
+                 {&GameManager::gpManager, "gpManager"},
+                 {&GameManager::gpUiManager, "gpUiManager"},
+                 {&GameManager::npcManager, "npcManager"},
+                 {&GameManager::mainCam, "mainCam"},
+                 {&GameManager::levelHandler, "levelHandler"},
                  {&GameManager::Environment, "Environment"}}) {
             gm->*field = group(name);
         }
@@ -75,14 +79,15 @@ struct Decision {
 
 TEST_F(Flow, TheMainSceneDecisionFollowsTheRedirectFlags) {
     const Decision cases[] = {
-        {true, true, true, true, "ss", false},       {true, false, false, false, "ss", false},
-        {false, false, false, false, "mm", false},   {false, false, false, true, "mm", true},
-        {false, true, true, false, "mm", false},     {false, true, true, true, "mm", true},
-        {false, true, false, false, "game", false},  {false, true, false, true, "game", false},
+        {true, true, true, true, "ss", false},      {true, false, false, false, "ss", false},
+        {false, false, false, false, "mm", false},  {false, false, false, true, "mm", true},
+        {false, true, true, false, "mm", false},    {false, true, true, true, "mm", true},
+        {false, true, false, false, "game", false}, {false, true, false, true, "game", false},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(std::string("TakeToSs ") + (c.takeToSs ? "1" : "0") + " PlayLevel " + (c.playLevel ? "1" : "0") +
-                     " takeToMm " + (c.takeToMm ? "1" : "0") + " gameJustStarted " + (c.justStarted ? "1" : "0"));
+        SCOPED_TRACE(std::string("TakeToSs ") + (c.takeToSs ? "1" : "0") + " PlayLevel " +
+                     (c.playLevel ? "1" : "0") + " takeToMm " + (c.takeToMm ? "1" : "0") +
+                     " gameJustStarted " + (c.justStarted ? "1" : "0"));
         engine::Log::clear();
         adsSeen->calls.clear();
         GameConstants::TakeToSs = c.takeToSs;
@@ -92,8 +97,10 @@ TEST_F(Flow, TheMainSceneDecisionFollowsTheRedirectFlags) {
         GameConstants::isFps = true;
         auto* gm = mainScene();
         gm->gameObject().setActive(true);
-        std::string opens = gm->ssDetails[0]->activeSelf() ? "ss" : gm->mainMenu->activeSelf() ? "mm"
-                            : gm->character->activeSelf()  ? "game" : "nothing";
+        std::string opens = gm->ssDetails[0]->activeSelf() ? "ss"
+                            : gm->mainMenu->activeSelf()   ? "mm"
+                            : gm->character->activeSelf()  ? "game"
+                                                           : "nothing";
         EXPECT_EQ(opens, c.opens);
         EXPECT_FALSE(GameConstants::TakeToSs) << "every path consumes the flag it acted on";
         EXPECT_FALSE(GameConstants::takeToMm);
@@ -106,7 +113,8 @@ TEST_F(Flow, TheMainSceneDecisionFollowsTheRedirectFlags) {
         if (opens == "mm") {
             EXPECT_TRUE(GameConstants::gameJustStarted);
         }
-        bool shown = std::find(adsSeen->calls.begin(), adsSeen->calls.end(), "showInterstitial 1") != adsSeen->calls.end();
+        bool shown = std::find(adsSeen->calls.begin(), adsSeen->calls.end(), "showInterstitial 1") !=
+                     adsSeen->calls.end();
         EXPECT_EQ(shown, c.interstitial);
         EXPECT_TRUE(engine::Log::contains("PlayLevel: ")) << "the three diagnostic lines";
         engine::Destroy(&gm->gameObject());
@@ -125,7 +133,8 @@ TEST_F(Flow, TheSecondMainMenuOfARunShowsTheInterstitialTheFirstDoesNot) {
 }
 
 TEST_F(Flow, StoredSkinChoosesTheMaterialListAndGameplayWakesInOrder) {
-    const std::pair<int, const char*> skins[] = {{0, "skin1"}, {1, "skin2"}, {2, "skin3"}, {3, "skin1"}, {-1, "skin1"}};
+    const std::pair<int, const char*> skins[] = {
+        {0, "skin1"}, {1, "skin2"}, {2, "skin3"}, {3, "skin1"}, {-1, "skin1"}};
     for (auto [stored, skin] : skins) {
         SCOPED_TRACE("vantortexture " + std::to_string(stored));
         engine::Store::get().setInt("vantortexture", stored);
@@ -136,7 +145,7 @@ TEST_F(Flow, StoredSkinChoosesTheMaterialListAndGameplayWakesInOrder) {
         auto* mesh = gm->character->getComponent<engine::MeshRenderer>();
         EXPECT_EQ(mesh->materials, std::vector<std::string>{skin});
         EXPECT_EQ(woken, (std::vector<std::string>{"Environment", "levelHandler", "mainCam", "npcManager",
-                                                    "gpUiManager", "gpManager", "character"}));
+                                                   "gpUiManager", "gpManager", "character"}));
         engine::Destroy(&gm->gameObject());
         h.step();
     }
@@ -144,7 +153,7 @@ TEST_F(Flow, StoredSkinChoosesTheMaterialListAndGameplayWakesInOrder) {
 
 // The daily-reward tracker on a clock the test sets.
 class DailyReward : public Flow {
-protected:
+  protected:
     static constexpr int64_t kHour = 36'000'000'000LL;
     int64_t t0 = PackedDate::now();
     int64_t clockNow = t0;
@@ -248,11 +257,10 @@ TEST_F(DailyReward, GameManagerOpensTheDialogWhenAnAwardIsOffered) {
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/UiSystem.h"
-#include "tests/support/GameTestTypes.h"
 #include "kits/joystick/VirtualJoystick.h"
+#include "tests/support/GameTestTypes.h"
 
 namespace {
-
 
 // The real main scene, set up for a level: the stored skin dresses the real robot and the
 // gameplay objects are on.
@@ -267,7 +275,8 @@ TEST_F(Flow, TheRealMainSceneSetsUpALevelInTheStoredSkin) {
     auto* mesh = robot->getComponentInChildren<engine::MeshRenderer>(true);
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->materials, (std::vector<std::string>{"Mech2Lower", "Mech2Upper"}));
-    for (const char* path : {"/Environment", "/levelHandler", "/mainCam", "/npcManager", "/gpUiManager", "/gpManager"})
+    for (const char* path :
+         {"/Environment", "/levelHandler", "/mainCam", "/npcManager", "/gpUiManager", "/gpManager"})
         EXPECT_TRUE(h.find(path)->activeInHierarchy()) << path;
     EXPECT_FALSE(h.find("/MainMenu")->activeInHierarchy());
     h.step(3);

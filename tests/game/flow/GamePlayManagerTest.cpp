@@ -1,16 +1,16 @@
+#include "engine/core/Find.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/ui/Text.h"
 #include "game/missions/FinalSpotHandler.h"
 #include "game/ui/GpUiManager.h"
 #include "game/weapons/WeaponBehavior.h"
-#include "engine/ui/Text.h"
 #include "tests/game/flow/LevelFixture.h"
-#include "engine/core/Find.h"
 
 namespace {
 
 class Hub : public LevelFixture {
-protected:
+  protected:
     // A story level with the controls in the player's hands.
     void inPlay(int level) {
         enter(level);
@@ -27,7 +27,9 @@ protected:
         spot->onTriggerEnter(*h.find("/character")->getComponent<engine::CapsuleCollider>());
     }
     engine::Ref<FinalSpotHandler> spot;
-    std::string counter() { return h.component<engine::Text>("/gpUiManager/CriminalCounter/CriminalCount")->text; }
+    std::string counter() {
+        return h.component<engine::Text>("/gpUiManager/CriminalCounter/CriminalCount")->text;
+    }
     int events(const char* what) {
         int n = GameConstants::currentLevel;
         return AnalyticsRecord::count("Progression_Normal:Level_(" + std::to_string(n) + "):Level_(" +
@@ -163,7 +165,8 @@ TEST_F(Hub, TheRobotsDeathShowsTheDeathSceneThenTheFailDialog) {
         EXPECT_EQ(GameConstants::reasonOfFailure, 1);
         EXPECT_TRUE(scene->activeSelf());
         EXPECT_EQ(robot->activeSelf(), fps) << "the robot is switched off only when it is the player";
-        EXPECT_LT(engine::distance(scene->transform().position(), fps ? engine::Vec3{9, 9, 9} : engine::Vec3{3, 0, 7}),
+        EXPECT_LT(engine::distance(scene->transform().position(),
+                                   fps ? engine::Vec3{9, 9, 9} : engine::Vec3{3, 0, 7}),
                   0.01f);
         play(1.9);
         EXPECT_FALSE(active("/gpUiManager/levelFailDialogue"));

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/GameTestTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
@@ -16,6 +15,7 @@
 #include "game/missions/ObjectiveDialogueHandler.h"
 #include "game/state/GameConstants.h"
 #include "game/ui/GpUiManager.h"
+#include "tests/support/GameTestTypes.h"
 #include "tests/support/Harness.h"
 
 // Records every analytics event.
@@ -23,11 +23,13 @@ struct AnalyticsRecord : engine::AnalyticsService {
     static inline std::vector<std::string> events;
     void designEvent(std::string_view e) override { events.emplace_back(e); }
     void customEvent(std::string_view) override {}
-    static int count(const std::string& e) { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+    static int count(const std::string& e) {
+        return static_cast<int>(std::count(events.begin(), events.end(), e));
+    }
 };
 
 class LevelFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         registerMainSceneTypes();
         engine::Store::closeGlobal();

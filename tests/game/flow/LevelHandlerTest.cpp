@@ -1,10 +1,10 @@
 #include <cmath>
 
+#include "engine/core/Destroy.h"
 #include "engine/core/Event.h"
+#include "engine/core/Find.h"
 #include "game/flow/LevelModel.h"
 #include "tests/game/flow/LevelFixture.h"
-#include "engine/core/Destroy.h"
-#include "engine/core/Find.h"
 
 namespace {
 
@@ -15,16 +15,20 @@ struct Heard {
 };
 
 class Timeline : public LevelFixture {
-protected:
+  protected:
     void listen() {
-        auto note = [this](std::string what) { heard.push_back({engine::Time::time() - t0, std::move(what)}); };
+        auto note = [this](std::string what) {
+            heard.push_back({engine::Time::time() - t0, std::move(what)});
+        };
         subs.add(LevelHandler::SetLevelType, [note](int t) { note("type " + std::to_string(t)); });
-        subs.add(LevelHandler::SetPickUpPosition,
-                 [note](engine::Transform* p) { note(std::string("pickup ") + (p ? p->gameObject().name() : "none")); });
+        subs.add(LevelHandler::SetPickUpPosition, [note](engine::Transform* p) {
+            note(std::string("pickup ") + (p ? p->gameObject().name() : "none"));
+        });
         subs.add(LevelHandler::SetEnemiesToKill, [note](int n) { note("enemies " + std::to_string(n)); });
         subs.add(LevelHandler::ShowWeaponary, [note] { note("weapons"); });
-        subs.add(LevelHandler::SetStartPosition,
-                 [note](engine::Transform* p) { note(std::string("start ") + (p ? p->gameObject().name() : "none")); });
+        subs.add(LevelHandler::SetStartPosition, [note](engine::Transform* p) {
+            note(std::string("start ") + (p ? p->gameObject().name() : "none"));
+        });
     }
     // Raised at t or within the frames its waits may add (one 10 ms frame each).
     std::string at(double t) const {
@@ -50,7 +54,8 @@ TEST_F(Timeline, WhatIsRaisedWhenByLevelKindAndRestart) {
     const TimelineCase cases[] = {
         {"shooting story level", 2, false, "", "", "type 1, enemies 5", "weapons", "start StartPoint"},
         {"rescue story level", 1, false, "", "", "type 2, pickup PickPoint", "", "start StartPoint"},
-        {"dual story level", 9, false, "", "", "type 3, pickup PickPoint, enemies 3", "weapons", "start StartPoint"},
+        {"dual story level", 9, false, "", "", "type 3, pickup PickPoint, enemies 3", "weapons",
+         "start StartPoint"},
         {"restart", 2, true, "weapons", "start StartPoint", "type 1, enemies 5", "", ""},
         {"extra level", 12, false, "", "", "type 1", "weapons", "start StartPoint"},
         {"tutorial", 0, false, "", "", "", "", "start StartPoint"},

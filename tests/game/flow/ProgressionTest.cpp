@@ -5,7 +5,7 @@
 namespace {
 
 class Progression : public LevelFixture {
-protected:
+  protected:
     int stored(const char* key, int def = 0) { return engine::Store::get().getInt(key, def); }
     LevelEndHandler& buttons() { return *h.component<LevelEndHandler>("/gpUiManager"); }
 };
@@ -18,15 +18,16 @@ struct Completion {
 // Progress is written when the dialog opens and kept across the reload that any button makes.
 TEST_F(Progression, CompletingALevelUnlocksOnlyTheNextOfTheNewestAndAlwaysPays) {
     const Completion cases[] = {
-        {2, 3, 3},    // the newest level: one more card
-        {3, 3, 3},    // replayed: nothing unlocked
-        {5, 3, 5},    // an older level
-        {9, 10, 10},  // the last story level
-        {10, 10, 10}, // nothing raises it further
+        {2, 3, 3},     // the newest level: one more card
+        {3, 3, 3},     // replayed: nothing unlocked
+        {5, 3, 5},     // an older level
+        {9, 10, 10},   // the last story level
+        {10, 10, 10},  // nothing raises it further
         {0, 1, 1},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE("LevelsUnlocked " + std::to_string(c.unlockedBefore) + ", level " + std::to_string(c.level));
+        SCOPED_TRACE("LevelsUnlocked " + std::to_string(c.unlockedBefore) + ", level " +
+                     std::to_string(c.level));
         engine::Store::get().setInt("LevelsUnlocked", c.unlockedBefore);
         engine::Store::get().setInt("coins", 120);
         enter(c.level);
@@ -34,8 +35,10 @@ TEST_F(Progression, CompletingALevelUnlocksOnlyTheNextOfTheNewestAndAlwaysPays) 
         hud().ShowLevelCompleteDialogue();
         EXPECT_EQ(stored("LevelsUnlocked"), c.unlockedAfter);
         EXPECT_EQ(stored("coins"), 170);
-        EXPECT_EQ(h.component<engine::Text>("/gpUiManager/levelCompleteDialogue/Panel/CoinText")->text, "170");
-        EXPECT_EQ(active("/gpUiManager/levelCompleteDialogue/Panel/levelCompleteDialogue10Dialogue"), c.level > 9);
+        EXPECT_EQ(h.component<engine::Text>("/gpUiManager/levelCompleteDialogue/Panel/CoinText")->text,
+                  "170");
+        EXPECT_EQ(active("/gpUiManager/levelCompleteDialogue/Panel/levelCompleteDialogue10Dialogue"),
+                  c.level > 9);
         EXPECT_EQ(active("/gpUiManager/levelCompleteDialogue/Panel/levelCompleteDia"), c.level <= 9);
         buttons().RestartClicked();
         h.step();

@@ -15,7 +15,7 @@
 namespace {
 
 class RobotHub : public LevelFixture {
-protected:
+  protected:
     void inPlay(int level) {
         enter(level);
         play(5.3);
@@ -129,7 +129,8 @@ TEST_F(RobotHub, ThePickingPositionStopsTheFlightHoldsTheRobotAndLetsGoAfterTheP
     play(0.5);
     EXPECT_EQ(robot().baseState, HeroCtrl::BaseState::Base);
     EXPECT_FALSE(hud().isFlying);
-    EXPECT_LT(engine::distance(h.find("/character")->transform().position(), spot->transform().position()), 0.01f)
+    EXPECT_LT(engine::distance(h.find("/character")->transform().position(), spot->transform().position()),
+              0.01f)
         << "held on the spot while the pick-up runs";
     EXPECT_TRUE(active("/gpUiManager/PickUpButton"));
 
@@ -146,8 +147,10 @@ TEST_F(RobotHub, LeavingThePickingPositionEndsTheCarrying) {
         hub().OnPickUpPressed();
         ASSERT_TRUE(robot().isPersonInHand);
         robot().ChangeAnimator();
-        if (dropping) hub().OnDropingPosition();
-        else hub().OnExitPickingPosition();
+        if (dropping)
+            hub().OnDropingPosition();
+        else
+            hub().OnExitPickingPosition();
         EXPECT_FALSE(robot().isPersonInHand);
         EXPECT_EQ(robot().controllerName(), robot().animCtrl.baseC);
         EXPECT_EQ(hub().currentLevelType, 3);
@@ -162,7 +165,8 @@ TEST_F(RobotHub, ALandingRaisesDustForHalfASecondAndShakesTheCamera) {
     ASSERT_TRUE(dust && shake);
     extension().HandleLandingEffect();  // the landing clip's hook
     EXPECT_TRUE(dust->activeSelf());
-    EXPECT_LT(engine::distance(dust->transform().position(), h.find("/character")->transform().position()), 0.01f);
+    EXPECT_LT(engine::distance(dust->transform().position(), h.find("/character")->transform().position()),
+              0.01f);
     EXPECT_TRUE(shake->isShaking());
     play(0.45);
     EXPECT_TRUE(dust->activeSelf());
@@ -185,8 +189,8 @@ TEST_F(RobotHub, TheHealthBarFollowsDamageAndExtraLevelKillsHeal) {
         {13, 95, 0, 0.05f},  // low but alive
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("level " + std::to_string(c.level) + ", damage " + std::to_string(c.damage) + ", kills " +
-                     std::to_string(c.kills));
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", damage " + std::to_string(c.damage) +
+                     ", kills " + std::to_string(c.kills));
         inPlay(c.level);
         hub().SetEnemiesToKill(10);
         hub().ConsumePlayerHealth(c.damage);
@@ -216,8 +220,10 @@ TEST_F(RobotHub, TheHudsLauncherButtonsChooseTheProjectile) {
         SCOPED_TRACE(c.tag);
         inPlay(2);
         ASSERT_TRUE(active("/character/LauncherMount/Launcher")) << "level 2 shows the robot's weapons";
-        if (c.rocketButton) hud().rocketFireButtonPressed(true);
-        else hud().BombFireButtonPressed(false);
+        if (c.rocketButton)
+            hud().rocketFireButtonPressed(true);
+        else
+            hud().BombFireButtonPressed(false);
         play(0.1);
         auto* shot = h.find(c.rocketButton ? "/Rocket" : "/PlasticBomb");
         ASSERT_TRUE(shot && shot->activeSelf());

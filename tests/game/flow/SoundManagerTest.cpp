@@ -28,38 +28,63 @@ struct Named {
 };
 
 const Named kSources[] = {
-    {"gp", &SoundManager::gp}, {"mm", &SoundManager::mm}, {"ss", &SoundManager::ss},
-    {"rocketFireSound", &SoundManager::rocketFireSound}, {"miniGunFireSound", &SoundManager::miniGunFireSound},
-    {"blastSound", &SoundManager::blastSound}, {"enemyDieSound", &SoundManager::enemyDieSound},
-    {"buttonClickSound", &SoundManager::buttonClickSound}, {"robotDeath", &SoundManager::robotDeath},
-    {"cutScene1", &SoundManager::cutScene1}, {"cutScene2", &SoundManager::cutScene2},
-    {"cutScene3", &SoundManager::cutScene3}, {"cutScene4", &SoundManager::cutScene4},
-    {"cutScene6", &SoundManager::cutScene6}, {"cutScene7", &SoundManager::cutScene7},
-    {"cutScene8", &SoundManager::cutScene8}, {"cutScene9", &SoundManager::cutScene9},
-    {"ignitionFailure", &SoundManager::ignitionFailure}, {"carEngine", &SoundManager::carEngine},
-    {"carCrash", &SoundManager::carCrash}, {"dialogueBox", &SoundManager::dialogueBox},
-    {"levelComplete", &SoundManager::levelComplete}, {"levelFail", &SoundManager::levelFail},
-    {"ouch", &SoundManager::ouch}, {"coinSound", &SoundManager::coinSound},
-    {"stampSound", &SoundManager::stampSound}, {"warningBeep", &SoundManager::warningBeep},
-    {"robotOff", &SoundManager::robotOff}, {"spark", &SoundManager::spark}, {"attack", &SoundManager::attack},
-    {"hit", &SoundManager::hit}, {"death", &SoundManager::death}, {"claimReward", &SoundManager::claimReward},
-    {"scrollSound", &SoundManager::scrollSound}, {"robotHit", &SoundManager::robotHit},
-    {"painLittle", &SoundManager::painLittle}, {"painBig", &SoundManager::painBig},
-    {"painDrown", &SoundManager::painDrown}, {"die", &SoundManager::die}, {"dieDrown", &SoundManager::dieDrown},
-    {"enterBulletTimeFx", &SoundManager::enterBulletTimeFx}, {"exitBulletTimeFx", &SoundManager::exitBulletTimeFx},
-    {"hitMarker", &SoundManager::hitMarker}, {"sightsUpSnd", &SoundManager::sightsUpSnd},
-    {"sightsDownSnd", &SoundManager::sightsDownSnd}, {"girldeath", &SoundManager::girldeath},
+    {"gp", &SoundManager::gp},
+    {"mm", &SoundManager::mm},
+    {"ss", &SoundManager::ss},
+    {"rocketFireSound", &SoundManager::rocketFireSound},
+    {"miniGunFireSound", &SoundManager::miniGunFireSound},
+    {"blastSound", &SoundManager::blastSound},
+    {"enemyDieSound", &SoundManager::enemyDieSound},
+    {"buttonClickSound", &SoundManager::buttonClickSound},
+    {"robotDeath", &SoundManager::robotDeath},
+    {"cutScene1", &SoundManager::cutScene1},
+    {"cutScene2", &SoundManager::cutScene2},
+    {"cutScene3", &SoundManager::cutScene3},
+    {"cutScene4", &SoundManager::cutScene4},
+    {"cutScene6", &SoundManager::cutScene6},
+    {"cutScene7", &SoundManager::cutScene7},
+    {"cutScene8", &SoundManager::cutScene8},
+    {"cutScene9", &SoundManager::cutScene9},
+    {"ignitionFailure", &SoundManager::ignitionFailure},
+    {"carEngine", &SoundManager::carEngine},
+    {"carCrash", &SoundManager::carCrash},
+    {"dialogueBox", &SoundManager::dialogueBox},
+    {"levelComplete", &SoundManager::levelComplete},
+    {"levelFail", &SoundManager::levelFail},
+    {"ouch", &SoundManager::ouch},
+    {"coinSound", &SoundManager::coinSound},
+    {"stampSound", &SoundManager::stampSound},
+    {"warningBeep", &SoundManager::warningBeep},
+    {"robotOff", &SoundManager::robotOff},
+    {"spark", &SoundManager::spark},
+    {"attack", &SoundManager::attack},
+    {"hit", &SoundManager::hit},
+    {"death", &SoundManager::death},
+    {"claimReward", &SoundManager::claimReward},
+    {"scrollSound", &SoundManager::scrollSound},
+    {"robotHit", &SoundManager::robotHit},
+    {"painLittle", &SoundManager::painLittle},
+    {"painBig", &SoundManager::painBig},
+    {"painDrown", &SoundManager::painDrown},
+    {"die", &SoundManager::die},
+    {"dieDrown", &SoundManager::dieDrown},
+    {"enterBulletTimeFx", &SoundManager::enterBulletTimeFx},
+    {"exitBulletTimeFx", &SoundManager::exitBulletTimeFx},
+    {"hitMarker", &SoundManager::hitMarker},
+    {"sightsUpSnd", &SoundManager::sightsUpSnd},
+    {"sightsDownSnd", &SoundManager::sightsDownSnd},
+    {"girldeath", &SoundManager::girldeath},
 };
 
 constexpr double kDt = 1.0 / 60.0;
 
 class SoundManagerTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::Harness h;
     engine::AudioSystem* audio = nullptr;
     // Two seconds at half level: long enough that nothing ends during a test unless asked.
-    std::shared_ptr<engine::AudioClip> clip = std::make_shared<engine::AudioClip>(
-        "steady", 1, 48000, std::vector<int16_t>(96000, 16384));
+    std::shared_ptr<engine::AudioClip> clip =
+        std::make_shared<engine::AudioClip>("steady", 1, 48000, std::vector<int16_t>(96000, 16384));
 
     void SetUp() override {
         engine::Store::closeGlobal();  // the store of this test's own data folder
@@ -168,8 +193,10 @@ TEST_F(SoundManagerTest, MusicSwitchesPauseAndResumeWhereTheyStopped) {
         EXPECT_DOUBLE_EQ(s.time(), at);
         (sm.*c.op)(true);
         h.step(1, kDt);
-        if (c.music) EXPECT_GT(s.time(), at);
-        else EXPECT_LT(s.time(), 0.05);
+        if (c.music)
+            EXPECT_GT(s.time(), at);
+        else
+            EXPECT_LT(s.time(), 0.05);
     }
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/GameTestTypes.h"
+#include "engine/core/Find.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/SceneManager.h"
@@ -26,8 +26,8 @@
 #include "game/flow/InitScriptForInitScene.h"
 #include "game/flow/StoreNotice.h"
 #include "game/state/GameConstants.h"
+#include "tests/support/GameTestTypes.h"
 #include "tests/support/Harness.h"
-#include "engine/core/Find.h"
 
 namespace fs = std::filesystem;
 

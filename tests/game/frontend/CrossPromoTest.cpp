@@ -1,6 +1,6 @@
 #include "FrontEndFixture.h"
-#include "engine/ui/Image.h"
 #include "engine/services/Config.h"
+#include "engine/ui/Image.h"
 #include "game/flow/CustomCrossPromo.h"
 
 namespace {
@@ -14,12 +14,17 @@ TEST_F(CrossPromo, TheListKeepsOnlyPackageNames) {
         std::vector<std::string> packages;
     };
     const Case cases[] = {
-        {"windows line ends and blank lines", "com.a.one\r\n\r\ncom.b.two\r\n\ncom.c.three", {"com.a.one", "com.b.two", "com.c.three"}},
+        {"windows line ends and blank lines",
+         "com.a.one\r\n\r\ncom.b.two\r\n\ncom.c.three",
+         {"com.a.one", "com.b.two", "com.c.three"}},
         {"old mac line ends", "com.a.one\rcom.b.two\r", {"com.a.one", "com.b.two"}},
         {"nothing but line ends", "\r\n\n\r", {}},
-        {"names that would reshape an address", "com.ok.app\n../../etc/passwd\ncom.x?y=1\nhttp://evil\ncom..two\n.lead\n"
-                                                "com.sp ace\ncom.last", {"com.ok.app", "com.last"}},
-        {"a line too long", "com.ok\n" + std::string(CustomCrossPromo::kMaxPackageLength + 1, 'a') + "\ncom.ok2",
+        {"names that would reshape an address",
+         "com.ok.app\n../../etc/passwd\ncom.x?y=1\nhttp://evil\ncom..two\n.lead\n"
+         "com.sp ace\ncom.last",
+         {"com.ok.app", "com.last"}},
+        {"a line too long",
+         "com.ok\n" + std::string(CustomCrossPromo::kMaxPackageLength + 1, 'a') + "\ncom.ok2",
          {"com.ok", "com.ok2"}},
     };
     for (const auto& c : cases) {
@@ -45,7 +50,8 @@ TEST_F(CrossPromo, ThreePromotionsRotateEveryThreeSecondsWithOneImpressionEach) 
     config.crossPromotionBase = "https://promo.example.com/";
     engine::Config::set(config);
     CustomCrossPromo::resetRun();
-    CustomCrossPromo::promotionalSprites = {{picture(4, 4), "com.a"}, {picture(8, 8), "com.b"}, {picture(16, 8), "com.c"}};
+    CustomCrossPromo::promotionalSprites = {
+        {picture(4, 4), "com.a"}, {picture(8, 8), "com.b"}, {picture(16, 8), "com.c"}};
     auto* banner = engine::GameObject::create("Banner");
     banner->setActive(false);
     auto* image = banner->addComponent<engine::Image>();

@@ -19,10 +19,11 @@ TEST(FrontEndContent, TheScreensLoadAndCarryTheNamesScriptsUse) {
     engine::Store::closeGlobal();
     // The screens point into the main scene, so they load as its parts.
     ASSERT_EQ(h.load("GamePlay"), "");
-    std::vector<std::string> names = {"PlayButton", "RobotsButton", "SettingsButton", "RateButton", "ExitButton",
-                                      "NextPageButton", "PreviousPageButton", "BackButton", "NextRobotButton",
-                                      "PreviousRobotButton", "BuyButton", "SelectButton", "WatchVideoButton",
-                                      "MusicSlider", "EffectsSlider", "CloseAdButton", "TutorialFlyButton"};
+    std::vector<std::string> names = {
+        "PlayButton",     "RobotsButton",       "SettingsButton",   "RateButton",      "ExitButton",
+        "NextPageButton", "PreviousPageButton", "BackButton",       "NextRobotButton", "PreviousRobotButton",
+        "BuyButton",      "SelectButton",       "WatchVideoButton", "MusicSlider",     "EffectsSlider",
+        "CloseAdButton",  "TutorialFlyButton"};
     for (int n = 1; n <= 17; ++n) names.push_back("LevelCard" + std::to_string(n));
     std::function<bool(const engine::GameObject&, const std::string&)> has = [&](const engine::GameObject& o,
                                                                                  const std::string& name) {

@@ -31,7 +31,8 @@ class FrontEndFixture : public ::testing::Test {
         auto analytics = std::make_unique<engine::RecordingAnalytics>();
         analyticsSeen = analytics.get();
         engine::AnalyticsService::install(std::move(analytics));
-        GameConstants::PlayLevel = GameConstants::isWatchVideoLevel = GameConstants::comingFromDialogBox = false;
+        GameConstants::PlayLevel = GameConstants::isWatchVideoLevel = GameConstants::comingFromDialogBox =
+            false;
         GameConstants::currentLevel = 0;
     }
     void TearDown() override { engine::Store::closeGlobal(); }
@@ -44,7 +45,8 @@ class FrontEndFixture : public ::testing::Test {
         return static_cast<int>(std::count(adsSeen->calls.begin(), adsSeen->calls.end(), call));
     }
 
-    static engine::GameObject* child(engine::GameObject* parent, const std::string& name, bool active = true) {
+    static engine::GameObject* child(engine::GameObject* parent, const std::string& name,
+                                     bool active = true) {
         auto* o = engine::GameObject::create(name, &parent->transform());
         o->setActive(active);
         return o;
@@ -59,7 +61,8 @@ class FrontEndFixture : public ::testing::Test {
         ls->contractLevels = child(root, "ContractLevels", false);
         ls->tickImage = child(root, "Tick", false);
         for (int i = 1; i <= cards; ++i) {
-            auto* card = child(i <= 10 ? ls->simpleLevels.get() : ls->contractLevels.get(), "LevelCard" + std::to_string(i));
+            auto* card = child(i <= 10 ? ls->simpleLevels.get() : ls->contractLevels.get(),
+                               "LevelCard" + std::to_string(i));
             child(card, "Lock");
             child(card, "WatchVideo");
             ls->levelCards.push_back(card);
@@ -73,7 +76,8 @@ class FrontEndFixture : public ::testing::Test {
 
     struct Shop {
         RobotSelectionHandler* handler;
-        engine::GameObject *select, *selected, *buy, *video, *left, *right, *details, *confirm, *success, *notEnough;
+        engine::GameObject *select, *selected, *buy, *video, *left, *right, *details, *confirm, *success,
+            *notEnough;
         std::vector<engine::GameObject*> robots, locks;
     };
     // The robot shop with prices 0, 500 and 1000; shown at once.

@@ -16,13 +16,18 @@ TEST_F(LevelSelection, CardsBeyondTheStoredProgressAreLocked) {
         int cards;
         int firstLocked;  // cards + 1: none
     };
-    const Case cases[] = {{-1, 17, 2}, {0, 17, 2}, {3, 17, 5}, {10, 10, 11}, {10, 17, 12}, {40, 17, 18}, {-5, 17, 2}};
+    const Case cases[] = {{-1, 17, 2},  {0, 17, 2},   {3, 17, 5}, {10, 10, 11},
+                          {10, 17, 12}, {40, 17, 18}, {-5, 17, 2}};
     for (const auto& c : cases) {
-        SCOPED_TRACE("LevelsUnlocked " + std::to_string(c.stored) + ", " + std::to_string(c.cards) + " cards");
-        if (c.stored == -1) store().deleteKey(MyPlayerPrefs::LevelsUnlocked);
-        else store().setInt(MyPlayerPrefs::LevelsUnlocked, c.stored);
+        SCOPED_TRACE("LevelsUnlocked " + std::to_string(c.stored) + ", " + std::to_string(c.cards) +
+                     " cards");
+        if (c.stored == -1)
+            store().deleteKey(MyPlayerPrefs::LevelsUnlocked);
+        else
+            store().setInt(MyPlayerPrefs::LevelsUnlocked, c.stored);
         auto* ls = levelSelection(c.cards);
-        for (int level = 1; level <= c.cards; ++level) EXPECT_EQ(locked(ls, level), level >= c.firstLocked) << level;
+        for (int level = 1; level <= c.cards; ++level)
+            EXPECT_EQ(locked(ls, level), level >= c.firstLocked) << level;
         engine::Destroy(&ls->gameObject());
         h.step();
     }
@@ -61,7 +66,8 @@ TEST_F(LevelSelection, WithNoVideoReadyTheToastShowsAndNothingElseChanges) {
     adsSeen->videoReady = false;
     auto* ls = levelSelection(17);
     ls->watchVideoToPlay(5);
-    EXPECT_EQ(bridgeSeen->calls, std::vector<std::string>{"showToast No Video is Available, Please Try Later."});
+    EXPECT_EQ(bridgeSeen->calls,
+              std::vector<std::string>{"showToast No Video is Available, Please Try Later."});
     EXPECT_FALSE(called("showRewardedVideo 6"));
     EXPECT_TRUE(called("loadRewardedVideo 6"));
     adsSeen->completeRewardedVideo(6);  // a video finishing later was not this offer's

@@ -2,8 +2,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/services/Config.h"
-#include "game/flow/Utils.h"
 #include "engine/ui/UiRect.h"
+#include "game/flow/Utils.h"
 #include "game/frontend/LeftHandedLayout.h"
 #include "game/frontend/MainMenuHandler.h"
 #include "game/frontend/PlayerSettings.h"
@@ -82,7 +82,8 @@ TEST_F(Menu, TheRatingPromptShowsEverySecondActivationUntilRatedOrDisliked) {
     store().setInt("showConsent", 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (auto key : {"CurrentStatus", "ShouldShowRateUsDialog", "ShouldShowDialog", "RateUs"}) store().deleteKey(key);
+        for (auto key : {"CurrentStatus", "ShouldShowRateUsDialog", "ShouldShowDialog", "RateUs"})
+            store().deleteKey(key);
         auto* owner = engine::GameObject::create("Owner");
         owner->setActive(false);
         auto* decider = owner->addComponent<RateUsDialogHandler>();
@@ -127,7 +128,8 @@ TEST_F(Menu, TheFeedbackMailIsEscapedAndOnlyAMailAddressIsOpened) {
               "mailto:help@example.com?subject=Issues%20With%3A%20Steel%20Warden%20Platform%3A%20Linux"
               "&body=Please%20Type%20Your%20Feedback%20Below");
     EXPECT_EQ(Utils::MyEscapeURL("a+b c&d"), "a%2Bb%20c%26d") << "a plus never reads as a space";
-    EXPECT_EQ(Utils::feedbackAddress("", "Steel Warden", "Linux"), "") << "no support address: nothing to open";
+    EXPECT_EQ(Utils::feedbackAddress("", "Steel Warden", "Linux"), "")
+        << "no support address: nothing to open";
     Utils::sendFeedbackEmail();  // no address configured
     EXPECT_TRUE(bridgeSeen->calls.empty());
 }
@@ -183,11 +185,51 @@ TEST_F(Menu, TheLeftHandedLayoutMirrorsTheHudLeftToRight) {
         engine::Vec2 wantMin, wantMax, wantPivot, wantOffset;
     };
     const Case cases[] = {
-        {"stick at the bottom left", {0, 1}, {0, 1}, {0.5f, 0.5f}, {150, -150}, {1, 1}, {1, 1}, {0.5f, 0.5f}, {-150, -150}},
-        {"button at the bottom right", {1, 1}, {1, 1}, {0.5f, 0.5f}, {-120, -120}, {0, 1}, {0, 1}, {0.5f, 0.5f}, {120, -120}},
-        {"bar anchored left, pivot left", {0, 0}, {0, 0}, {0, 0.5f}, {20, 30}, {1, 0}, {1, 0}, {1, 0.5f}, {-20, 30}},
-        {"strip stretched over the left third", {0, 0}, {0.33f, 1}, {0.5f, 0.5f}, {0, 0}, {0.67f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}},
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}},
+        {"stick at the bottom left",
+         {0, 1},
+         {0, 1},
+         {0.5f, 0.5f},
+         {150, -150},
+         {1, 1},
+         {1, 1},
+         {0.5f, 0.5f},
+         {-150, -150}},
+        {"button at the bottom right",
+         {1, 1},
+         {1, 1},
+         {0.5f, 0.5f},
+         {-120, -120},
+         {0, 1},
+         {0, 1},
+         {0.5f, 0.5f},
+         {120, -120}},
+        {"bar anchored left, pivot left",
+         {0, 0},
+         {0, 0},
+         {0, 0.5f},
+         {20, 30},
+         {1, 0},
+         {1, 0},
+         {1, 0.5f},
+         {-20, 30}},
+        {"strip stretched over the left third",
+         {0, 0},
+         {0.33f, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {0.67f, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 40},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 40}},
     };
     for (bool leftHanded : {false, true}) {
         store().setInt("leftHanded", leftHanded ? 1 : 0);
@@ -197,7 +239,8 @@ TEST_F(Menu, TheLeftHandedLayoutMirrorsTheHudLeftToRight) {
             auto* o = engine::GameObject::create(c.name, &hud->transform());
             auto* r = o->addComponent<engine::UiRect>();
             r->anchorMin = c.anchorMin, r->anchorMax = c.anchorMax, r->pivot = c.pivot, r->offset = c.offset;
-            auto* inner = engine::GameObject::create("Label", &o->transform())->addComponent<engine::UiRect>();
+            auto* inner =
+                engine::GameObject::create("Label", &o->transform())->addComponent<engine::UiRect>();
             inner->offset = {5, 0};
             rects.push_back(r);
         }

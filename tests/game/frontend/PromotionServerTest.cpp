@@ -42,42 +42,50 @@ class PromotionServer : public FrontEndFixture {
                                  "\n../../../etc/passwd\ncom.evil.app?x=1&y=2\nhttp://evil.example/\n"
                                  "com.steelwarden.game\ncom.huge.icon\ncom.absurd.icon\ncom.slow.icon\n"
                                  "com.missing.icon\ncom.notpng.icon\ncom.good.two\n";
-        server.Get("/promo/Android/Settings/crossPromo.txt", [list](const httplib::Request&, httplib::Response& res) {
-            res.set_content(list, "text/plain");
-        });
-        server.Get("/oversized/Android/Settings/crossPromo.txt", [](const httplib::Request&, httplib::Response& res) {
-            std::string list;
-            while (list.size() < 64 * 1024) list += "com.good.one\n";
-            res.set_content(list, "text/plain");
-        });
-        server.Get(R"(/promo/Android/icons/(.+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
-            const std::string package = req.matches[1];
-            {
-                std::lock_guard lock(mutex);
-                iconRequests.push_back(package);
-            }
-            if (package == "com.good.one") res.set_content(PngFixture::make(16, 8), "image/png");
-            else if (package == "com.good.two") res.set_content(PngFixture::make(32, 32), "image/png");
-            else if (package == "com.steelwarden.game") res.set_content(PngFixture::make(8, 8), "image/png");
-            else if (package == "com.absurd.icon") res.set_content(absurdPng(), "image/png");
-            else if (package == "com.notpng.icon") res.set_content("<html>not a picture</html>", "image/png");
-            else if (package == "com.slow.icon") {
-                std::this_thread::sleep_for(2500ms);
-                res.set_content(PngFixture::make(8, 8), "image/png");
-            } else if (package == "com.huge.icon") {
-                res.set_chunked_content_provider("image/png", [](size_t offset, httplib::DataSink& sink) {
-                    if (offset >= 50u * 1024 * 1024) {
-                        sink.done();
-                        return true;
-                    }
-                    std::string block(64 * 1024, 'p');
-                    return sink.write(block.data(), block.size());
-                });
-            } else {
-                res.status = 404;
-            }
-        });
-        server.Get("/ads_mgmt/controllers/set_ads_stats.php", [this](const httplib::Request& req, httplib::Response& res) {
+        server.Get(
+            "/promo/Android/Settings/crossPromo.txt",
+            [list](const httplib::Request&, httplib::Response& res) { res.set_content(list, "text/plain"); });
+        server.Get("/oversized/Android/Settings/crossPromo.txt",
+                   [](const httplib::Request&, httplib::Response& res) {
+                       std::string list;
+                       while (list.size() < 64 * 1024) list += "com.good.one\n";
+                       res.set_content(list, "text/plain");
+                   });
+        server.Get(
+            R"(/promo/Android/icons/(.+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
+                const std::string package = req.matches[1];
+                {
+                    std::lock_guard lock(mutex);
+                    iconRequests.push_back(package);
+                }
+                if (package == "com.good.one")
+                    res.set_content(PngFixture::make(16, 8), "image/png");
+                else if (package == "com.good.two")
+                    res.set_content(PngFixture::make(32, 32), "image/png");
+                else if (package == "com.steelwarden.game")
+                    res.set_content(PngFixture::make(8, 8), "image/png");
+                else if (package == "com.absurd.icon")
+                    res.set_content(absurdPng(), "image/png");
+                else if (package == "com.notpng.icon")
+                    res.set_content("<html>not a picture</html>", "image/png");
+                else if (package == "com.slow.icon") {
+                    std::this_thread::sleep_for(2500ms);
+                    res.set_content(PngFixture::make(8, 8), "image/png");
+                } else if (package == "com.huge.icon") {
+                    res.set_chunked_content_provider("image/png", [](size_t offset, httplib::DataSink& sink) {
+                        if (offset >= 50u * 1024 * 1024) {
+                            sink.done();
+                            return true;
+                        }
+                        std::string block(64 * 1024, 'p');
+                        return sink.write(block.data(), block.size());
+                    });
+                } else {
+                    res.status = 404;
+                }
+            });
+        server.Get("/ads_mgmt/controllers/set_ads_stats.php", [this](const httplib::Request& req,
+                                                                     httplib::Response& res) {
             std::lock_guard lock(mutex);
             stats.push_back(req.get_param_value("package_id") + " click=" + req.get_param_value("click") +
                             " impression=" + req.get_param_value("impression"));
@@ -140,9 +148,10 @@ TEST_F(PromotionServer, HostileEntriesAreSkippedAndTheGoodOnesShowAndAreReported
     std::vector<std::string> shown;
     for (auto& p : CustomCrossPromo::promotionalSprites) shown.push_back(p.package);
     EXPECT_EQ(shown, (std::vector<std::string>{"com.good.one", "com.good.two"}));
-    EXPECT_EQ(CustomCrossPromo::packages,
-              (std::vector<std::string>{"com.good.one", "com.steelwarden.game", "com.huge.icon", "com.absurd.icon",
-                                        "com.slow.icon", "com.missing.icon", "com.notpng.icon", "com.good.two"}))
+    EXPECT_EQ(
+        CustomCrossPromo::packages,
+        (std::vector<std::string>{"com.good.one", "com.steelwarden.game", "com.huge.icon", "com.absurd.icon",
+                                  "com.slow.icon", "com.missing.icon", "com.notpng.icon", "com.good.two"}))
         << "only package names are ever asked for";
     {
         std::lock_guard lock(mutex);
@@ -166,7 +175,8 @@ TEST_F(PromotionServer, HostileEntriesAreSkippedAndTheGoodOnesShowAndAreReported
     ASSERT_TRUE(stepUntil([&] { return statsSeen().size() >= 3; }, 10s));
     auto seen = statsSeen();
     std::sort(seen.begin(), seen.end());
-    EXPECT_EQ(seen, (std::vector<std::string>{"com.good.one click=0 impression=1", "com.good.one click=1 impression=0",
+    EXPECT_EQ(seen, (std::vector<std::string>{"com.good.one click=0 impression=1",
+                                              "com.good.one click=1 impression=0",
                                               "com.good.two click=0 impression=1"}));
 }
 

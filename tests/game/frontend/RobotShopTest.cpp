@@ -25,14 +25,14 @@ TEST_F(RobotShop, TheButtonsFollowTheRobotOnDisplayAndWhatIsOwned) {
         bool select, buy, video, left, right, lock;
     };
     const Case cases[] = {
-        {0, 0, 1, false, true, true, true, true, true},    {0, 0, 2, false, true, true, true, false, true},
-        {1, 0, 1, true, false, false, true, true, false},  {1, 0, 2, false, true, true, true, false, true},
-        {1, 1, 1, true, false, false, true, true, false},  {1, 1, 2, true, false, false, true, false, false},
+        {0, 0, 1, false, true, true, true, true, true},   {0, 0, 2, false, true, true, true, false, true},
+        {1, 0, 1, true, false, false, true, true, false}, {1, 0, 2, false, true, true, true, false, true},
+        {1, 1, 1, true, false, false, true, true, false}, {1, 1, 2, true, false, false, true, false, false},
         {0, 1, 1, false, true, true, true, true, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("robot2 " + std::to_string(c.owned2) + " robot3 " + std::to_string(c.owned3) + ", robot " +
-                     std::to_string(c.robot));
+        SCOPED_TRACE("robot2 " + std::to_string(c.owned2) + " robot3 " + std::to_string(c.owned3) +
+                     ", robot " + std::to_string(c.robot));
         store().setInt(MyPlayerPrefs::robot2, c.owned2);
         store().setInt(MyPlayerPrefs::robot3, c.owned3);
         auto s = robotShop();
@@ -56,8 +56,8 @@ TEST_F(RobotShop, BuyingPaysThePriceOrSaysThereAreNotEnoughCoins) {
         bool bought;
         int coinsAfter;
     };
-    const Case cases[] = {{500, 1, true, 0}, {499, 1, false, 499}, {1000, 2, true, 0}, {2500, 2, true, 1500},
-                          {999, 2, false, 999}, {0, 1, false, 0}};
+    const Case cases[] = {{500, 1, true, 0},     {499, 1, false, 499}, {1000, 2, true, 0},
+                          {2500, 2, true, 1500}, {999, 2, false, 999}, {0, 1, false, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.coins) + " coins, robot " + std::to_string(c.robot));
         store().setInt(MyPlayerPrefs::coins, c.coins);

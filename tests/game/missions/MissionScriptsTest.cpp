@@ -18,7 +18,7 @@ using engine::GameObject;
 namespace {
 
 class MissionScripts : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         registerMainSceneTypes();
         engine::Time::setTimeScale(1);

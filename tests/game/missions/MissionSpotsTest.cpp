@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/GameTestTypes.h"
 #include "engine/core/Event.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
@@ -13,6 +12,7 @@
 #include "game/missions/PickUpHandler.h"
 #include "game/missions/SwitchEnginesHandler.h"
 #include "game/state/GameConstants.h"
+#include "tests/support/GameTestTypes.h"
 #include "tests/support/Harness.h"
 
 using engine::GameObject;
@@ -20,7 +20,7 @@ using engine::GameObject;
 namespace {
 
 class Spots : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         registerMainSceneTypes();
         engine::Time::setTimeScale(1);

@@ -1,10 +1,10 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Destroy.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "tests/game/robot/RobotFixture.h"
-#include "engine/core/Destroy.h"
 
 using Base = HeroCtrl::BaseState;
 using engine::Vec3;
@@ -161,8 +161,10 @@ TEST_F(Health, DamageAndHealingStayWithinFullHealthAndReportTheFraction) {
         engine::Subscriptions subs;
         subs.add(HeroControllerExtension::NormalizedHealthLeft, [&](float f) { heard.push_back(f); });
         GameConstants::hitPointsLeft = -1;
-        if (c.op == Damage) ext->ApplyDamage(c.amount);
-        else ext->AddHealth(c.amount);
+        if (c.op == Damage)
+            ext->ApplyDamage(c.amount);
+        else
+            ext->AddHealth(c.amount);
         EXPECT_FLOAT_EQ(ext->healthLeft, c.health);
         if (std::isnan(c.payload)) {
             EXPECT_TRUE(heard.empty());
@@ -170,8 +172,10 @@ TEST_F(Health, DamageAndHealingStayWithinFullHealthAndReportTheFraction) {
             ASSERT_EQ(heard.size(), 1u);
             EXPECT_FLOAT_EQ(heard[0], c.payload);
         }
-        if (std::isnan(c.hitPoints)) EXPECT_EQ(GameConstants::hitPointsLeft, -1);
-        else EXPECT_FLOAT_EQ(GameConstants::hitPointsLeft, c.hitPoints);
+        if (std::isnan(c.hitPoints))
+            EXPECT_EQ(GameConstants::hitPointsLeft, -1);
+        else
+            EXPECT_FLOAT_EQ(GameConstants::hitPointsLeft, c.hitPoints);
         engine::Destroy(&ext->gameObject());
         h.step();
     }

@@ -5,6 +5,8 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/ClipSet.h"
 #include "engine/core/Event.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/Prefabs.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -15,8 +17,6 @@
 #include "game/state/GameConstants.h"
 #include "tests/support/GameTestTypes.h"
 #include "tests/support/Harness.h"
-#include "engine/core/Prefabs.h"
-#include "engine/core/Instantiate.h"
 
 namespace {
 
@@ -83,7 +83,8 @@ TEST_F(RobotContent, TheRobotIsThePlayerWithBlowCollidersOnItsLimbs) {
     h.runFor(2.9);
     EXPECT_TRUE(limb(o, "Foot.R")->enabled());
     h.runFor(0.2);
-    EXPECT_FALSE(limb(o, "Fist.R")->enabled() || limb(o, "Fist.L")->enabled() || limb(o, "Foot.R")->enabled());
+    EXPECT_FALSE(limb(o, "Fist.R")->enabled() || limb(o, "Fist.L")->enabled() ||
+                 limb(o, "Foot.R")->enabled());
     // Level 1 is not a kicking level: the leg is off.
     EXPECT_FALSE(limb(o, "RightLegCollider")->enabled());
     EXPECT_FALSE(ext->rocketLauncher->activeSelf());

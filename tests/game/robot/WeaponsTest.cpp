@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Destroy.h"
+#include "engine/core/Find.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderTypes.h"
@@ -10,8 +12,6 @@
 #include "game/robot/MiniGun_FireScript_Handler.h"
 #include "game/ui/GpUiManager.h"
 #include "tests/game/robot/RobotFixture.h"
-#include "engine/core/Destroy.h"
-#include "engine/core/Find.h"
 
 using engine::GameObject;
 using engine::Vec3;
@@ -32,9 +32,10 @@ class Launcher : public robottest::RobotTest {
         launcher->plasticBomb = projectile("BombTemplate", "plasticbomb");
         subs.add(HomingMissile_Launcher::RocketFired,
                  [this](GameObject* e, HomingMissile_Launcher*) { heard.push_back("rocket " + e->name()); });
-        subs.add(HomingMissile_Launcher::plasticBombFiredEvent, [this](GameObject* e, HomingMissile_Launcher*, float a) {
-            heard.push_back("bomb " + e->name() + " " + std::to_string(static_cast<int>(a)));
-        });
+        subs.add(HomingMissile_Launcher::plasticBombFiredEvent,
+                 [this](GameObject* e, HomingMissile_Launcher*, float a) {
+                     heard.push_back("bomb " + e->name() + " " + std::to_string(static_cast<int>(a)));
+                 });
     }
     void TearDown() override {
         GpUiManager::fireCheckBool = false;
@@ -136,7 +137,8 @@ TEST_F(Launcher, ABombOnAnEnemyReportsItsDamageAndBlowsUp) {
     // The bomb enters the enemy's reach first, then strikes its body.
     ASSERT_GE(heard.size(), 2u);
     EXPECT_EQ(heard[0], "bomb Reach 200");
-    EXPECT_NE(std::find(heard.begin(), heard.end(), "rocket Criminal"), heard.end()) << ::testing::PrintToString(heard);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "rocket Criminal"), heard.end())
+        << ::testing::PrintToString(heard);
     auto bombs = engine::findWithTag("plasticbomb");
     ASSERT_EQ(bombs.size(), 1u);
     EXPECT_TRUE(bombs[0]->transform().child(0)->gameObject().activeSelf());

@@ -1,15 +1,16 @@
+#include "engine/core/Find.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "game/ui/PauseHandler.h"
 #include "tests/game/flow/LevelFixture.h"
-#include "engine/core/Find.h"
 
 namespace {
 
 class Hud : public LevelFixture {};
 
 TEST_F(Hud, TheTimerDrainsByTheLevelsFactor) {
-    const std::pair<int, int> factors[] = {{1, 2}, {4, 2}, {2, 6}, {3, 3}, {5, 3}, {10, 3}, {0, 0}, {11, 0}, {17, 0}};
+    const std::pair<int, int> factors[] = {{1, 2},  {4, 2}, {2, 6},  {3, 3}, {5, 3},
+                                           {10, 3}, {0, 0}, {11, 0}, {17, 0}};
     for (auto [level, factor] : factors) {
         SCOPED_TRACE("level " + std::to_string(level));
         EXPECT_EQ(GpUiManager::timerFactor(level), factor);
@@ -48,8 +49,9 @@ struct Health {
 
 TEST_F(Hud, TheHealthBarWarnsAndKillsAtItsThresholds) {
     const Health cases[] = {
-        {0.01f, false, "died", false, 0}, {0.005f, true, "warning", true, 0.005f}, {0.4f, false, "warning", true, 0.4f},
-        {0.41f, false, "cancel", false, 0.41f}, {1.0f, false, "cancel", false, 1.0f},
+        {0.01f, false, "died", false, 0},     {0.005f, true, "warning", true, 0.005f},
+        {0.4f, false, "warning", true, 0.4f}, {0.41f, false, "cancel", false, 0.41f},
+        {1.0f, false, "cancel", false, 1.0f},
     };
     for (auto& c : cases) {
         SCOPED_TRACE("health " + std::to_string(c.h) + (c.paused ? " paused" : ""));
@@ -78,18 +80,32 @@ struct Controls {
 
 TEST_F(Hud, ControlsShownByLevelKindAndNumber) {
     const Controls cases[] = {
-        {"shooting level 2", 2, false,
-         {"PunchButton", "KickButton", "FlyButton", "RocketButton", "BombButton", "EquipWeaponButton", "MoveStick",
-          "CriminalCounter", "PauseButton", "Timer"},
+        {"shooting level 2",
+         2,
+         false,
+         {"PunchButton", "KickButton", "FlyButton", "RocketButton", "BombButton", "EquipWeaponButton",
+          "MoveStick", "CriminalCounter", "PauseButton", "Timer"},
          {"PickUpButton", "VehicleButton", "LockOnMarker", "FireButton"}},
-        {"one-button rescue level 1", 1, false, {"FlyButton", "MoveStick", "Timer"},
+        {"one-button rescue level 1",
+         1,
+         false,
+         {"FlyButton", "MoveStick", "Timer"},
          {"PunchButton", "KickButton", "RocketButton", "PickUpButton", "CriminalCounter"}},
-        {"dual level 9 keeps one button", 9, false, {"FlyButton", "CriminalCounter"}, {"PunchButton", "BombButton"}},
-        {"extra level 12 has no timer or counter", 12, false, {"PunchButton", "RocketButton"},
+        {"dual level 9 keeps one button",
+         9,
+         false,
+         {"FlyButton", "CriminalCounter"},
+         {"PunchButton", "BombButton"}},
+        {"extra level 12 has no timer or counter",
+         12,
+         false,
+         {"PunchButton", "RocketButton"},
          {"Timer", "CriminalCounter"}},
-        {"first person", 4, true,
-         {"FireButton", "ZoomButton", "ReloadButton", "WalkButton", "SprintButton", "GrenadeButton", "SwitchGunButton",
-          "HealthPackButton", "MoveStick"},
+        {"first person",
+         4,
+         true,
+         {"FireButton", "ZoomButton", "ReloadButton", "WalkButton", "SprintButton", "GrenadeButton",
+          "SwitchGunButton", "HealthPackButton", "MoveStick"},
          {"PickUpButton"}},
     };
     for (auto& c : cases) {
@@ -167,7 +183,8 @@ TEST_F(Hud, PauseStandsTheGameStillAndResumeRestoresExactlyOne) {
     float before = hud().timerFiller->fillAmount;
     h.runFor(5);
     EXPECT_FLOAT_EQ(hud().timerFiller->fillAmount, before) << "the timer stops";
-    EXPECT_NE(std::find(adsSeen->calls.begin(), adsSeen->calls.end(), "showInterstitial 3"), adsSeen->calls.end());
+    EXPECT_NE(std::find(adsSeen->calls.begin(), adsSeen->calls.end(), "showInterstitial 3"),
+              adsSeen->calls.end());
     h.component<PauseHandler>("/gpUiManager/pauseDialogue")->ResumeClicked();
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_FALSE(hud().isGamePaused);

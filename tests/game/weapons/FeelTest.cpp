@@ -47,7 +47,8 @@ TEST_P(Kick, EachShotKicksTheCameraUpByItsRange) {
 INSTANTIATE_TEST_SUITE_P(Poses, Kick,
                          ::testing::Values(KickCase{"Zoomed", true, false, false, false, 10.5f, 14},
                                            KickCase{"Standing", false, false, false, false, 18.375f, 24.5f},
-                                           KickCase{"CrouchedMoving", false, true, true, false, 28.875f, 38.5f},
+                                           KickCase{"CrouchedMoving", false, true, true, false, 28.875f,
+                                                    38.5f},
                                            KickCase{"ThirdPerson", false, false, false, true, 0, 0}),
                          [](const auto& i) { return std::string(i.param.name); });
 

@@ -34,7 +34,8 @@ TEST_P(FireSchedule, HeldFireFollowsTheAudioClock) {
     ASSERT_GE(soundTimes.size(), 20u);
     // Every shot sound lands on the even rhythm, however the frames fall.
     for (size_t i = 1; i < soundTimes.size(); ++i)
-        ASSERT_NEAR(soundTimes[i] - soundTimes[i - 1], w->fireRate, 1e-4) << GetParam().fps << " fps, shot " << i;
+        ASSERT_NEAR(soundTimes[i] - soundTimes[i - 1], w->fireRate, 1e-4)
+            << GetParam().fps << " fps, shot " << i;
     double perSecond = (soundTimes.size() - 1) / (soundTimes.back() - soundTimes.front());
     EXPECT_NEAR(perSecond, 10.3, 0.05) << GetParam().fps << " fps";
 }
@@ -77,7 +78,8 @@ TEST_F(WeaponTest, APauseRestartsTheScheduleWithoutCatchUpShots) {
         w->situation.fireHold = false;
         ASSERT_GE(shotTimes.size(), 3u) << pause;
         for (size_t i = 1; i < shotTimes.size(); ++i)
-            EXPECT_GT(shotTimes[i] - shotTimes[i - 1], 0.8 * w->fireRate - 1e-6) << "pause " << pause << " shot " << i;
+            EXPECT_GT(shotTimes[i] - shotTimes[i - 1], 0.8 * w->fireRate - 1e-6)
+                << "pause " << pause << " shot " << i;
         runFor(0.3);
     }
 }

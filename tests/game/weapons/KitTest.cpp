@@ -42,7 +42,8 @@ TEST_F(WeaponTest, PropsBreakOnceAndAnExplosiveOneBlastsWhatIsNear) {
         float damage;
         bool broken;
     };
-    for (auto hit : {Hit{-5, false}, Hit{std::nanf(""), false}, Hit{15, false}, Hit{10, true}, Hit{10, true}}) {
+    for (auto hit :
+         {Hit{-5, false}, Hit{std::nanf(""), false}, Hit{15, false}, Hit{10, true}, Hit{10, true}}) {
         prop->ApplyDamage(hit.damage);
         EXPECT_EQ(prop->broken(), hit.broken) << hit.damage;
     }

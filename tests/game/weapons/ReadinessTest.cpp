@@ -140,14 +140,14 @@ TEST_P(FireModeSwitch, TheModeInputCyclesAndClicks) {
     h.step();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, FireModeSwitch,
-    ::testing::Values(ModeCase{"SemiToAuto", true, false, false, 1, false, false, 6.5f},
-                      ModeCase{"AutoToSemi", false, false, false, 1, true, false, 3.5f},
-                      ModeCase{"SemiToBurst", true, false, true, 1, false, true, 6.5f},
-                      ModeCase{"BurstToAuto", false, true, true, 1, false, false, 3.5f},
-                      ModeCase{"PelletsSemiToAuto", true, false, false, 8, false, false, 2.0f}),
-    [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, FireModeSwitch,
+                         ::testing::Values(ModeCase{"SemiToAuto", true, false, false, 1, false, false, 6.5f},
+                                           ModeCase{"AutoToSemi", false, false, false, 1, true, false, 3.5f},
+                                           ModeCase{"SemiToBurst", true, false, true, 1, false, true, 6.5f},
+                                           ModeCase{"BurstToAuto", false, true, true, 1, false, false, 3.5f},
+                                           ModeCase{"PelletsSemiToAuto", true, false, false, 8, false, false,
+                                                    2.0f}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 struct DrawCase {
     const char* name;

@@ -8,16 +8,16 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Describe.h"
-#include "game/weapons/WeaponBehavior.h"
 #include "engine/render/LineTracer.h"
+#include "game/weapons/WeaponBehavior.h"
 #include "kits/fpweapons/DamageableProp.h"
 #include "kits/fpweapons/FpWeaponsTypes.h"
 #include "kits/fpweapons/ObjectPool.h"
@@ -153,7 +153,8 @@ class WeaponTest : public physicstest::PhysicsTest {
     }
 
     // A box target at `z` metres in front of the camera; layer 13 for characters.
-    DamageLog* target(float z, int layer = 13, const std::string& tag = "Enemy", engine::Vec3 size = {1, 3, 0.5f}) {
+    DamageLog* target(float z, int layer = 13, const std::string& tag = "Enemy",
+                      engine::Vec3 size = {1, 3, 0.5f}) {
         auto* t = object("Target", {0, 1.5f, z}, tag, layer);
         box(t, size);
         return t->addComponent<DamageLog>();

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "engine/core/Describe.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/Find.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "kits/hero/HeroCamera.h"
 #include "kits/hero/HeroController.h"
 #include "kits/hero/HeroTypes.h"
 #include "tests/engine/physics/PhysicsFixture.h"
-#include "engine/core/Destroy.h"
-#include "engine/core/Find.h"
 
 using engine::Vec3;
 using kits::HeroController;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Find.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -9,7 +10,6 @@
 #include "kits/waypoint/WaypointPath.h"
 #include "kits/waypoint/WaypointTypes.h"
 #include "tests/support/Harness.h"
-#include "engine/core/Find.h"
 
 using engine::Vec3;
 using kits::WaypointFollower;
@@ -26,7 +26,8 @@ class Follower : public ::testing::Test {
         content.write("scenes/Walk.scene.json", R"({"objects": [
           {"name": "Path", "position": [100, 0, 0],
            "components": [{"type": "WaypointPath", "loop": )" +
-                                                    std::string(loop ? "true" : "false") + R"(, "points": )" + points +
+                                                    std::string(loop ? "true" : "false") + R"(, "points": )" +
+                                                    points +
                                                     R"(}]},
           {"name": "Walker", "components": [{"type": "WaypointFollower", "path": "/Path", "speed": )" +
                                                     std::to_string(speed) + R"(, "turnSpeed": 0}]}]})");
@@ -149,8 +150,9 @@ TEST_F(Follower, APathOfOnePointOrNoneDoesNothingAndLogsOnce) {
         expectNear(at(), {7, 0, 7});
         EXPECT_FALSE(f->isFollowing());
         auto lines = engine::Log::lines();
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                [](const std::string& l) { return l.find("waypoint follower") != std::string::npos; }),
+        EXPECT_EQ(std::count_if(
+                      lines.begin(), lines.end(),
+                      [](const std::string& l) { return l.find("waypoint follower") != std::string::npos; }),
                   1);
     }
 }
