@@ -60,7 +60,8 @@ void MeshRenderer::describe(Describe<MeshRenderer>& d) {
         .field("materials", &MeshRenderer::materials)
         .field("castShadows", &MeshRenderer::castShadows)
         .field("shadowsOnly", &MeshRenderer::shadowsOnly)
-        .field("receiveShadows", &MeshRenderer::receiveShadows);
+        .field("receiveShadows", &MeshRenderer::receiveShadows)
+        .field("tint", &MeshRenderer::tint);
     d.op("SetMesh", &MeshRenderer::setMeshName);
 }
 

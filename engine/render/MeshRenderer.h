@@ -9,6 +9,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/DescribeFwd.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -22,6 +23,8 @@ class MeshRenderer : public Behaviour {
     bool castShadows = true;
     bool receiveShadows = true;
     bool shadowsOnly = false;  // drawn into the shadow map only: a body seen from inside it
+    // Multiplies every material's colour; alpha below 1 draws the mesh blended (a fading flash).
+    Color tint{1, 1, 1, 1};
 
     void awake() override;
     void onEnable() override;
