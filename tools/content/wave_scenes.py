@@ -58,7 +58,7 @@ def scene(n, handler, marks):
         # The fire burns on the roof of a plain block; the raiders come up on the roof round it,
         # where the robot has to fly to fight them.
         at = P("roofTop")
-        kids += rig(n, at, 6, (-20, -6, -20), (18, 0, -16), height=8)
+        kids += rig(n, at, 6, (-22, 2, -22), (20, 6, -18), height=8)
         kids.append(fire(f"l{n}fire", v(at, 0, 0, 0), scale=2))
         kids.append(fire(f"l{n}fire2", v(at, 6, 0, 4), scale=1.2))
         kids.append({"name": "RoofPoint", "id": f"l{n}point", "active": False, "position": v(at),
@@ -90,7 +90,7 @@ def scene(n, handler, marks):
         # appears through a fade, one of the first gang strikes (GotoHit), his mate falls and two
         # run off. Then both gangs come at the robot, wave after wave.
         at = P("criminalsGathering")
-        kids += rig(n, at, 11, (-12, 0, -12), (12, 2, -10))
+        kids += rig(n, at, 11, (10, 0, -9), (9, 2, 9))  # inside the yard, past the parked van
         stand = crowd(n, "s", "CriminalMale", at, 4, radius=1.6, clip="Talking2")
         for i in (2, 3):  # the two who run off when the fight starts
             o = stand[i]
@@ -100,7 +100,8 @@ def scene(n, handler, marks):
         rivals = crowd(n, "r", "CriminalMale", v(at, 0, 0, 4.5), 3, radius=1.4, clip="idle")
         stand.append(group(f"l{n}dummies", rivals, active=False))
         kids.append(group(f"l{n}standing", stand))
-        car = actor(f"l{n}car", "CarWhite", v(at, -40, 0, 6), 90, walk=[v(at, -4, 0, 6)], speed=14.4)
+        # In from the street through the alley, 32 m in the 2.5 s before the clip's StopCar1.
+        car = actor(f"l{n}car", "CarWhite", v(at, 36, 0, 6), 270, walk=[v(at, 4, 0, 6)], speed=12.8)
         car[-2]["components"][0]["playOnStart"] = True
         kids += car
         kids.append(group(f"l{n}real", [waves(n, at, ring(at, 10, 6, 0), "EnemyCriminalMale")], active=False))
@@ -131,8 +132,10 @@ def scene(n, handler, marks):
             at = P("policeStation")
             spawns = ring(at, 11, 6, 0, 180)
             template, g2 = "EnemyCriminalMale", "CriminalMale"
-        # The battle's camera rig is part of its scene: switching the scene off ends the shot.
-        kids.append(group(f"l{n}cut", rig(n, at, 6, (-24, 4, -24), (20, 6, -20), height=8)))
+        # The battle's camera rig is part of its scene: switching the scene off ends the shot. At
+        # the police station it glides along the street, facing the station's front.
+        shot = ((-24, 4, -24), (20, 6, -20)) if n == 17 else ((18, 2, -16), (16, 4, 14))
+        kids.append(group(f"l{n}cut", rig(n, at, 6, *shot, height=8)))
         kids.append(spawn_points(n, at, spawns))
         kids += actor(f"l{n}g2", g2, v(at, 0, 0, 6), 180, active=False, clip="idle")
         comp = battle(n, template, len(spawns), cutScene=f"#l{n}cut", group2ActiveTime=2, cutSceneLength=4,
