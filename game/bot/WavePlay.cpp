@@ -60,8 +60,8 @@ void WavePlay::onWave(int size) {
     if (waves_ == 1)
         bot_.decide("the first wave comes: " + std::to_string(size) + " enemies");
     else
-        bot_.decide("wave " + std::to_string(waves_ - 1) + " cleared; wave " + std::to_string(waves_) + " comes: " +
-                    std::to_string(size) + " enemies");
+        bot_.decide("wave " + std::to_string(waves_ - 1) + " cleared; wave " + std::to_string(waves_) +
+                    " comes: " + std::to_string(size) + " enemies");
 }
 
 void WavePlay::note(const std::string& what) {
@@ -110,7 +110,10 @@ engine::GameObject* WavePlay::step(double dt, engine::GameObject& robot, std::st
     }
     const engine::Vec3 at = target->transform().position(), pos = robot.transform().position();
     what = "the enemy " + target->name();
-    if (at.y - pos.y > kAbove || flying(robot)) {
+    // Flight is for an enemy standing on a roof; one thrown up by a blow comes down again.
+    auto roof = bot_.streets_.roofUnder(at, 0);
+    bool onRoof = roof && std::fabs(*roof - at.y) < 1.5f;
+    if ((at.y - pos.y > kAbove && onRoof) || flying(robot)) {
         fly(dt, robot, at);
         return nullptr;
     }
@@ -123,13 +126,15 @@ engine::GameObject* WavePlay::step(double dt, engine::GameObject& robot, std::st
     return target;
 }
 
-void WavePlay::fly(double, engine::GameObject& robot, engine::Vec3 at) {
+void WavePlay::fly(double dt, engine::GameObject& robot, engine::Vec3 at) {
     const engine::Vec3 pos = robot.transform().position();
     const auto& streets = bot_.streets_;
     if (!flying(robot)) {
+        bestHeight_ = -1e9f;
+        climbFor_ = 0;
         bot_.stopWalking();
-        if (pressIn_ <= 0 &&
-            bot_.pressIfShown(kFlyButton, "the enemy is " + metres(at.y - pos.y) + " m up: pressing FlyButton"))
+        if (pressIn_ <= 0 && bot_.pressIfShown(kFlyButton, "the enemy is " + metres(at.y - pos.y) +
+                                                               " m up: pressing FlyButton"))
             pressIn_ = 1.0;
         return;
     }
@@ -139,7 +144,8 @@ void WavePlay::fly(double, engine::GameObject& robot, engine::Vec3 at) {
     if (above && roof && std::fabs(*roof - at.y) < 1.5f) {
         releaseLook();
         bot_.stopWalking();
-        if (pressIn_ <= 0 && bot_.pressIfShown(kFlyButton, "over the roof: pressing FlyButton to land")) pressIn_ = 1.0;
+        if (pressIn_ <= 0 && bot_.pressIfShown(kFlyButton, "over the roof: pressing FlyButton to land"))
+            pressIn_ = 1.0;
         return;
     }
     if (!above && at.y - pos.y < 0.5f && !streets.roofUnder(at, 0)) {
@@ -150,8 +156,20 @@ void WavePlay::fly(double, engine::GameObject& robot, engine::Vec3 at) {
         return;
     }
     // Climb with the view up (into a wall the robot slides up it), then level off for the roof.
+    // A climb that gains no height for a while is under something: drop and go round on foot.
     bool climbing = pos.y < at.y + 2.5f;
-    note(climbing ? "in flight: look pad up, stick forward: climbing" : "above the roof: levelling off towards it");
+    if (climbing && pos.y > bestHeight_ + 0.5f) bestHeight_ = pos.y, climbFor_ = 0;
+    climbFor_ = climbing ? climbFor_ + dt : 0;
+    if (climbFor_ > kClimbPatience) {
+        climbFor_ = 0;
+        bestHeight_ = -1e9f;
+        bot_.stopWalking();
+        releaseLook();
+        if (bot_.pressIfShown(kFlyButton, "the climb is stuck: pressing FlyButton to drop")) pressIn_ = 1.0;
+        return;
+    }
+    note(climbing ? "in flight: look pad up, stick forward: climbing"
+                  : "above the roof: levelling off towards it");
     look(robot, at, climbing ? kClimbPitch : 0.0f);
     bot_.walkTowards(at, &robot);
 }

@@ -20,9 +20,10 @@ class PlaytestBot;
 class WavePlay {
   public:
     static constexpr int kWavesToSurvive = 3;
-    static constexpr float kRocketRange = 18;  // metres: the launcher's aim point lies a little beyond
-    static constexpr float kAimTolerance = 4;  // degrees of view off the enemy robot to still fire
-    static constexpr float kAbove = 3;         // metres above the robot that take flight to reach
+    static constexpr float kRocketRange = 18;    // metres: the launcher's aim point lies a little beyond
+    static constexpr float kAimTolerance = 4;    // degrees of view off the enemy robot to still fire
+    static constexpr float kAbove = 3;           // metres above the robot that take flight to reach
+    static constexpr double kClimbPatience = 4;  // game seconds of climbing with no height gained
 
     explicit WavePlay(PlaytestBot& bot);
     ~WavePlay();
@@ -55,5 +56,7 @@ class WavePlay {
     double scanIn_ = 0;
     double pressIn_ = 0;  // game seconds until the next button press
     bool looking_ = false;
-    std::string doing_;  // the last decision, so each is logged once
+    float bestHeight_ = -1e9f;  // the highest the robot has been in this climb
+    double climbFor_ = 0;       // game seconds climbing since it last gained height
+    std::string doing_;         // the last decision, so each is logged once
 };
