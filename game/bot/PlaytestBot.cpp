@@ -223,13 +223,13 @@ void PlaytestBot::endFrame() {
         }
         stopWalking();
         punchIn_ -= dt;
-        bool kick = ++blows_ % 2 == 0;
+        const bool kick = blows_ % 2 == 1;
         if (punchIn_ <= 0 &&
             pressIfShown(hud + (kick ? "/RobotButtons/KickButton" : "/RobotButtons/PunchButton"),
-                         "next to " + what + (kick ? ": kicking" : ": punching")))
+                         "next to " + what + (kick ? ": kicking" : ": punching"))) {
+            ++blows_;
             punchIn_ = 1.1;
-        else
-            --blows_;
+        }
         return;
     }
     if (enemy) way_.back() = at;  // enemies move: follow them
