@@ -97,14 +97,13 @@ TEST_F(RobotContent, APunchOrKickFromTheHudArmsTheLimbsThroughItsClip) {
     // switch the blow colliders on, or no blow of a real level could hurt an enemy.
     auto* o = robot();
     ASSERT_TRUE(o && ctrl);
-    struct Row {
-        const char* name;
-        void (HeroCtrl::*blow)();
-    };
-    for (auto [name, blow] : {Row{"punch", &HeroCtrl::DoPunch}, Row{"kick", &HeroCtrl::DoKick}}) {
-        SCOPED_TRACE(name);
+    for (bool kick : {false, true}) {
+        SCOPED_TRACE(kick ? "kick" : "punch");
         EXPECT_FALSE(limb(o, "Fist.R")->enabled());
-        (ctrl->*blow)();
+        if (kick)
+            ctrl->DoKick();
+        else
+            ctrl->DoPunch();
         h.runFor(0.3);
         EXPECT_TRUE(limb(o, "Fist.R")->enabled() && limb(o, "Fist.L")->enabled() &&
                     limb(o, "Foot.R")->enabled());
