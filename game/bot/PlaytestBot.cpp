@@ -34,7 +34,11 @@ engine::GameObject* shown(const std::string& path) {
 }  // namespace
 
 PlaytestBot::PlaytestBot(int level, StreetGraph streets, double timeLimit)
-    : level_(level), streets_(std::move(streets)), timeLimit_(timeLimit) {}
+    : level_(level), streets_(std::move(streets)), timeLimit_(timeLimit) {
+    if (level_ > GameConstants::TotalLevels) waves_ = std::make_unique<WavePlay>(*this);
+}
+
+PlaytestBot::~PlaytestBot() = default;
 
 void PlaytestBot::decide(const std::string& what) {
     char t[32];
@@ -105,7 +109,7 @@ void PlaytestBot::stopWalking() {
         if (auto* j = o->getComponent<kits::VirtualJoystick>()) j->release();
 }
 
-void PlaytestBot::walkTowards(engine::Vec3 target, engine::GameObject* robot) {
+void PlaytestBot::walkTowards(engine::Vec3 target, engine::GameObject* robot, float push) {
     auto* o = shown(std::string(kHud) + "/MoveStick");
     auto* stick = o ? o->getComponent<kits::VirtualJoystick>() : nullptr;
     if (!stick) return;
@@ -121,7 +125,7 @@ void PlaytestBot::walkTowards(engine::Vec3 target, engine::GameObject* robot) {
     fwd.y = 0;
     fwd = fwd.sqrLength() > 1e-6f ? fwd.normalized() : engine::Vec3::forward();
     engine::Vec3 right = engine::cross(engine::Vec3::up(), fwd);
-    stick->hold({engine::dot(d, right), engine::dot(d, fwd)});
+    stick->hold({engine::dot(d, right) * push, engine::dot(d, fwd) * push});
     walking_ = true;
 }
 
@@ -175,7 +179,22 @@ void PlaytestBot::endFrame() {
     auto* robot = shown("/character");
     if (!robot) return stopWalking();
     std::string what;
-    auto* target = goal(what);
+    engine::GameObject* target = nullptr;
+    if (waves_) {
+        if (waves_->survived()) {
+            char t[96];
+            std::snprintf(t, sizeof t, "level %d complete after %.1f s of play: %d waves survived", level_,
+                          playTime_, waves_->wavesSurvived());
+            return finish(0, t);
+        }
+        target = waves_->step(dt, *robot, what);
+        if (!target) {
+            goalName_.clear();
+            return;
+        }
+    } else {
+        target = goal(what);
+    }
     if (!target) {
         if (!goalName_.empty()) decide("nothing left to go to: waiting");
         goalName_.clear();
@@ -195,11 +214,22 @@ void PlaytestBot::endFrame() {
         stuckFor_ = 0;
     }
     if (enemy && flat(pos, at) < kPunchReach) {
+        // A blow lands only ahead of the robot: a light push of the stick turns it to face first.
+        engine::Vec3 to = at - pos, ahead = robot->transform().forward();
+        to.y = ahead.y = 0;
+        if (to.sqrLength() > 1e-4f && engine::dot(to.normalized(), ahead.normalized()) < 0.93f) {
+            walkTowards(pos + to.normalized() * 0.3f, robot, 0.3f);
+            return;
+        }
         stopWalking();
         punchIn_ -= dt;
+        const bool kick = blows_ % 2 == 1;
         if (punchIn_ <= 0 &&
-            pressIfShown(hud + "/RobotButtons/PunchButton", "next to " + what + ": punching"))
-            punchIn_ = 0.6;
+            pressIfShown(hud + (kick ? "/RobotButtons/KickButton" : "/RobotButtons/PunchButton"),
+                         "next to " + what + (kick ? ": kicking" : ": punching"))) {
+            ++blows_;
+            punchIn_ = 1.1;
+        }
         return;
     }
     if (enemy) way_.back() = at;  // enemies move: follow them

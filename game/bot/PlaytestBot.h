@@ -3,9 +3,12 @@
 // (the objective's OK, the cut-scene skip, the pick-up button, punch), holds the on-screen
 // stick towards where it wants to go and never touches the robot itself. It walks the streets
 // (StreetGraph) to the level's active spot: the pick-up spot, then the final spot; on a level
-// with enemies it walks up to the nearest and punches. One log line per decision. It ends the
-// run when the level is complete (result 0), failed, or out of time (result 1).
+// with enemies it walks up to the nearest and punches. On a wave level (WavePlay) it fights the
+// waves, by flight where they stand on a roof, and the level counts as complete when it has
+// survived three. One log line per decision. It ends the run when the level is complete
+// (result 0), failed, or out of time (result 1).
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/System.h"
 #include "game/bot/StreetGraph.h"
+#include "game/bot/WavePlay.h"
 
 namespace engine {
 class GameObject;
@@ -23,6 +27,7 @@ class PlaytestBot : public engine::System {
     static constexpr double kLiftTime = 2.5;
 
     PlaytestBot(int level, StreetGraph streets, double timeLimit = 420);
+    ~PlaytestBot() override;
 
     void endFrame() override;
     // Its presses land with the scripted steps, before real input is read.
@@ -32,10 +37,13 @@ class PlaytestBot : public engine::System {
     int result() const { return result_.value_or(1); }
 
   private:
+    friend class WavePlay;  // it plays the wave levels through the same hands
+
     void decide(const std::string& what);
     bool pressIfShown(const std::string& path, const std::string& why);
     engine::GameObject* goal(std::string& what);
-    void walkTowards(engine::Vec3 target, engine::GameObject* robot);
+    // Holds the stick towards `target`, `push` of the way out.
+    void walkTowards(engine::Vec3 target, engine::GameObject* robot, float push = 1.0f);
     void stopWalking();
     int pickUpSpotsDone() const;
     void finish(int result, const std::string& why);
@@ -55,7 +63,9 @@ class PlaytestBot : public engine::System {
     double sidestepFor_ = 0;
     int stuckTimes_ = 0;
     double punchIn_ = 0;
+    int blows_ = 0;        // punches and kicks so far, which take turns
     double pickUpIn_ = 0;  // game seconds until the lift is over
     int pickUps_ = 0;      // pick-up presses so far
     bool walking_ = false;
+    std::unique_ptr<WavePlay> waves_;  // on the wave levels only
 };

@@ -1,5 +1,6 @@
 #include "game/bot/StreetGraph.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -16,6 +17,7 @@ float flatDistance(engine::Vec3 a, engine::Vec3 b) {
 
 bool StreetGraph::load(const std::string& file, std::string& error) {
     roads_.clear();
+    roofs_.clear();
     std::ifstream in(file);
     if (!in) {
         error = file + ": cannot be read";
@@ -34,22 +36,79 @@ bool StreetGraph::load(const std::string& file, std::string& error) {
         }
         roads.push_back(r.get<float>());
     }
+    std::vector<Roof> roofs;
+    if (j.contains("buildings")) {
+        auto number = [](const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); };
+        auto pair = [&](const nlohmann::json& v) {
+            return v.is_array() && v.size() == 2 && number(v[0]) && number(v[1]);
+        };
+        for (auto& b : j["buildings"]) {
+            if (!b.is_object() || !pair(b.value("min", nlohmann::json())) ||
+                !pair(b.value("max", nlohmann::json())) || !number(b.value("top", nlohmann::json()))) {
+                error = file + ": a building without numbers for \"min\", \"max\" and \"top\"";
+                return false;
+            }
+            roofs.push_back({b["min"][0].get<float>(), b["min"][1].get<float>(), b["max"][0].get<float>(),
+                             b["max"][1].get<float>(), b["top"].get<float>()});
+        }
+    }
     roads_ = std::move(roads);
+    roofs_ = std::move(roofs);
+    return true;
+}
+
+std::optional<float> StreetGraph::roofUnder(engine::Vec3 p, float margin) const {
+    for (auto& r : roofs_)
+        if (p.x >= r.minX + margin && p.x <= r.maxX - margin && p.z >= r.minZ + margin &&
+            p.z <= r.maxZ - margin)
+            return r.top;
+    return std::nullopt;
+}
+
+bool StreetGraph::inside(const Roof& r, engine::Vec3 p) {
+    return p.x >= r.minX && p.x <= r.maxX && p.z >= r.minZ && p.z <= r.maxZ;
+}
+
+bool StreetGraph::clear(engine::Vec3 a, engine::Vec3 b) const {
+    for (auto& r : roofs_) {
+        if (inside(r, a) || inside(r, b)) continue;
+        // The part of the line inside the footprint's x and z slabs; empty means it passes by.
+        float t0 = 0, t1 = 1;
+        auto slab = [&](float from, float step, float lo, float hi) {
+            if (std::fabs(step) < 1e-6f) return from >= lo && from <= hi;
+            float u = (lo - from) / step, w = (hi - from) / step;
+            if (u > w) std::swap(u, w);
+            t0 = std::max(t0, u);
+            t1 = std::min(t1, w);
+            return t0 <= t1;
+        };
+        if (slab(a.x, b.x - a.x, r.minX, r.maxX) && slab(a.z, b.z - a.z, r.minZ, r.maxZ)) return false;
+    }
     return true;
 }
 
 engine::Vec3 StreetGraph::nearestRoadPoint(engine::Vec3 p) const {
-    engine::Vec3 best = p;
-    float gap = std::numeric_limits<float>::max();
-    for (float r : roads_) {
-        if (std::fabs(p.x - r) < gap) gap = std::fabs(p.x - r), best = {r, p.y, p.z};
-        if (std::fabs(p.z - r) < gap) gap = std::fabs(p.z - r), best = {p.x, p.y, r};
-    }
-    return best;
+    engine::Vec3 best = p, open = p;
+    float gap = std::numeric_limits<float>::max(), openGap = gap;
+    for (float r : roads_)
+        for (engine::Vec3 q : {engine::Vec3{r, p.y, p.z}, engine::Vec3{p.x, p.y, r}}) {
+            float d = flatDistance(p, q);
+            if (d < gap) gap = d, best = q;
+            if (d < openGap && clear(q, p)) openGap = d, open = q;
+        }
+    return openGap < std::numeric_limits<float>::max() ? open : best;
+}
+
+const StreetGraph::Roof* StreetGraph::roofOf(engine::Vec3 p) const {
+    for (auto& r : roofs_)
+        if (inside(r, p) && std::fabs(p.y - r.top) < 1.5f) return &r;
+    return nullptr;
 }
 
 std::vector<engine::Vec3> StreetGraph::route(engine::Vec3 from, engine::Vec3 to) const {
     if (roads_.empty()) return {to};
+    // Across one roof there is nothing in the way.
+    if (auto* roof = roofOf(from); roof && roof == roofOf(to)) return {to};
     // Nodes: every crossing, and the two points where the way joins and leaves the roads.
     std::vector<engine::Vec3> nodes;
     for (float x : roads_)
@@ -95,7 +154,7 @@ std::vector<engine::Vec3> StreetGraph::route(engine::Vec3 from, engine::Vec3 to)
         if (i == start) break;
     }
     // Straight on when the goal is nearer than the road (a spot beside the walker).
-    if (flatDistance(from, to) < flatDistance(from, nodes[start])) return {to};
+    if (flatDistance(from, to) < flatDistance(from, nodes[start]) && clear(from, to)) return {to};
     way.push_back(to);
     return way;
 }

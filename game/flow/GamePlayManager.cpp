@@ -291,9 +291,7 @@ void GamePlayManager::EnemyKilled() {
         if (auto* ext = playerControllerExtension.get()) ext->AddHealth(kExtraLevelKillHealth);
         if (enemiesKilledSoFar == totalEnemiesToKill) {
             enemiesKilledSoFar = 0;
-            auto& battle = GameConstants::currentLevel == kExtraLevelRobotBattle ? robotBattleHandler
-                                                                                 : prisonEscapeHandler;
-            if (auto* b = battle.get()) b->ManageEnemies();
+            if (auto* b = waveScript()) b->ManageEnemies();
         }
         return;
     }
@@ -302,6 +300,16 @@ void GamePlayManager::EnemyKilled() {
         engine::Time::setTimeScale(kSlowMotion);
         invoke(&GamePlayManager::LevelCompleteHandler, kCompletionDelay);
     }
+}
+
+RobotBattleHandler* GamePlayManager::waveScript() const {
+    if (GameConstants::currentLevel == kExtraLevelRobotBattle) return robotBattleHandler.get();
+    // A mission level among the extra ones carries its own wave script in its record; the
+    // prison-escape script serves the rest.
+    if (auto* lh = levelHandler.get())
+        if (auto* record = lh->transform().child(GameConstants::currentLevel))
+            if (auto* own = record->gameObject().getComponentInChildren<RobotBattleHandler>()) return own;
+    return prisonEscapeHandler.get();
 }
 
 void GamePlayManager::OnRobotDied() {

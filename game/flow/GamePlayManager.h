@@ -150,6 +150,8 @@ class GamePlayManager : public engine::Behaviour {
     void subscribeRobot();
     void subscribeCombat();
     void damageEnemy(engine::GameObject* enemy, float amount);
+    // The battle script that brings the next wave of the extra level in play.
+    RobotBattleHandler* waveScript() const;
 
     void refreshCounter();
     engine::Routine counterRefresh(double wait);

@@ -95,6 +95,10 @@ def crowd(n, tag, prefab, centre, count, radius=2.5, clip="idle", active=True):
 
 def scene(n, handler, marks, pick_id):
     """The mission content of level n. `pick_id` is the id of the record's pick-up spot (or None)."""
+    import wave_scenes  # the wave levels' scenes, built on the helpers above
+
+    if n in wave_scenes.LEVELS:
+        return wave_scenes.scene(n, handler, marks)
     P = lambda name: marks[name][0]  # noqa: E731
     spot = f"#{pick_id}" if pick_id else None
     kids, comp = [], {"type": handler}
@@ -204,34 +208,6 @@ def scene(n, handler, marks, pick_id):
                      "criminal1": f"#l{n}c1m", "criminal2": f"#l{n}victimm", "criminal3": f"#l{n}c3",
                      "criminal4": f"#l{n}c4", "criminal5": f"#l{n}c5", "fadeImage": "/gpUiManager/fadeImage",
                      "punchTime": 1.5, "kickTime": 1.5, "endTime": 2})
-    elif handler == "RoofTopFireHandler":
-        at = P("roofTop")
-        kids += rig(n, at, 6, (-20, -6, -20), (18, 0, -16), height=8)
-        kids.append(fire(f"l{n}fire", v(at, 0, 0, 0), scale=2))
-        kids.append({"name": "RoofPoint", "id": f"l{n}point", "active": False, "position": v(at)})
-        comp.update({"cutSceneCam": f"#l{n}cam", "pickingPoint": f"#l{n}point", "delay": 6})
-    elif handler == "RobotInvasion":
-        at = P("centralJunction")
-        kids += rig(n, at, 7, (-20, 4, -20), (16, 6, -18), height=6)
-        kids.append(group(f"l{n}march", [], active=True))
-        kids += actor(f"l{n}r1", "EnemyRobot", v(at, -30, 0, 1.5), 90, walk=[v(at, -4, 0, 1.5)], speed=3, clip="walk")
-        kids += actor(f"l{n}r2", "EnemyRobot", v(at, 30, 0, -1.5), 270, walk=[v(at, 4, 0, -1.5)], speed=3, clip="walk")
-        kids.append(group(f"l{n}group2", [], active=False))
-        kids.append({"name": "FirstPoint", "id": f"l{n}point", "active": False, "position": v(at)})
-        comp.update({"cutSceneCam": f"#l{n}cam", "cutScene": f"#l{n}march", "firstPoint": f"#l{n}point",
-                     "robotGroup2": f"#l{n}group2", "robot1": f"#l{n}r1m", "robot2": f"#l{n}r2m",
-                     "robotSpline1": f"#l{n}r1", "robotSpline2": f"#l{n}r2", "group2ActiveTime": 1.5,
-                     "activeWalk": 1, "cutSceneEndTime": 5})
-    elif handler == "StreetFight":
-        at = P("criminalsGathering")
-        kids += rig(n, at, 8, (-12, 0, -12), (12, 2, -10))
-        kids.append(group(f"l{n}standing", crowd(n, "s", "CriminalMale", at, 4, clip="Talking2")))
-        kids.append(group(f"l{n}dummies", [], active=False))
-        kids.append(group(f"l{n}real", [], active=False))
-        comp.update({"cutSceneCam": f"#l{n}cam", "dummyCriminals": f"#l{n}dummies",
-                     "standingCriminals": f"#l{n}standing", "realCriminals": f"#l{n}real",
-                     "criminal1": f"#l{n}s0", "criminal2": f"#l{n}s1", "criminal3": f"#l{n}s2",
-                     "criminal4": f"#l{n}s3", "fadeImage": "/gpUiManager/fadeImage"})
     elif handler == "TriosLevelHandler":
         at = P("parkFountain")
         kids += rig(n, at, 6, (-12, 0, -12), (12, 2, -10))
@@ -244,22 +220,6 @@ def scene(n, handler, marks, pick_id):
                      "pickingPosition1": spot, "realCivilian": f"#l{n}hurt", "realCriminals": f"#l{n}real",
                      "pickingPosition2": None, "realCivilian2": f"#l{n}hurt2", "delayTime": 6,
                      "blackImage": "/gpUiManager/fadeImage"})
-    elif handler == "RobotBattleHandler":
-        place = "arena" if n == 17 else "policeStation"
-        at = P(place)
-        if n == 17:
-            spawns = [s["position"] for s in marks["arena"][2].get("spawns", [])] or [v(at, 10, 0, 0)]
-        else:
-            spawns = [v(at, 12 * math.sin(a), 0, 12 * math.cos(a)) for a in [i * math.pi / 3 for i in range(6)]]
-        # The battle's camera rig is part of its scene: switching the scene off ends the shot.
-        kids.append(group(f"l{n}cut", rig(n, at, 6, (-24, 4, -24), (20, 6, -20), height=8)))
-        kids.append(group(f"l{n}spawns", [{"name": f"Spawn{i}", "id": f"l{n}sp{i}", "position": v(p),
-                                            "rotation": [0, yaw_to(p, at), 0]} for i, p in enumerate(spawns)]))
-        kids += actor(f"l{n}g2", "EnemyRobot", v(at, 0, 0, 6), 180, active=False, clip="idle")
-        comp.update({"enemyTemplate": "prefab:EnemyRobot", "spawnPositions": [f"#l{n}sp{i}" for i in range(len(spawns))],
-                     "minimumEnemiesToSpawn": 2, "maximumEnemiesToSpawn": 5, "lastSpawnPosition": [0, 0, 0, 0],
-                     "newPositions": [0, 0, 0, 0], "cutScene": f"#l{n}cut", "group2ActiveTime": 2,
-                     "cutSceneLength": 4, "group2Objects": [f"#l{n}g2"], "liveEnvironment": None, "traffic": None})
     else:
         return None, []
     return comp, kids

@@ -131,7 +131,7 @@ def record(n, entry, marks, roads):
     components = [model]
     script, content = level_scenes.scene(n, handler, marks, f"l{n}pickspot" if pick else None)
     if script:
-        components.append(script)
+        components += script if isinstance(script, list) else [script]
         children += content
     if kind == "T":
         children.append({"prefab": "Tutorial"})  # the lesson: tools/content/make_frontend.py

@@ -52,8 +52,13 @@ TEST(StreetGraph, AFaultyCityFileIsAnErrorAndLeavesNoRoads) {
         const char* text;
         bool ok;
     };
-    for (const Row r : {Row{"{\"roads\": [0, 80]}", true}, Row{"{\"roads\": [0, \"x\"]}", false},
-                        Row{"{\"plates\": []}", false}, Row{"not json", false}}) {
+    for (const Row r :
+         {Row{"{\"roads\": [0, 80]}", true}, Row{"{\"roads\": [0, \"x\"]}", false},
+          Row{"{\"plates\": []}", false}, Row{"not json", false},
+          Row{"{\"roads\": [0], \"buildings\": [{\"min\": [0, 0], \"max\": [9, 9], \"top\": 6}]}", true},
+          Row{"{\"roads\": [0], \"buildings\": [{\"min\": [0, 0], \"max\": [9], \"top\": 6}]}", false},
+          Row{"{\"roads\": [0], \"buildings\": [{\"min\": [0, 0], \"max\": [9, 9]}]}", false},
+          Row{"{\"roads\": [0], \"buildings\": [7]}", false}}) {
         std::ofstream(path) << r.text;
         StreetGraph g;
         std::string error;
@@ -68,6 +73,27 @@ TEST(StreetGraph, AFaultyCityFileIsAnErrorAndLeavesNoRoads) {
     StreetGraph none;
     std::string error;
     EXPECT_FALSE(none.load("no such file.json", error));
+}
+
+// The roofs: a point over a building's footprint has its roof under it (a margin keeps the
+// robot off the edge), and two points on one roof are joined straight, not by the streets.
+TEST(StreetGraph, RoofsAreKnownAndCrossedStraight) {
+    StreetGraph g({-80, 0}, {{-55, -118, -25, -88, 18.45f}});
+    struct Row {
+        Vec3 p;
+        float margin;
+        bool roof;
+    };
+    for (const Row r : {Row{{-40, 0, -103}, 0, true}, Row{{-26, 30, -89}, 0, true},
+                        Row{{-26, 30, -89}, 1.5f, false}, Row{{-20, 0, -103}, 0, false}}) {
+        auto top = g.roofUnder(r.p, r.margin);
+        EXPECT_EQ(top.has_value(), r.roof) << r.p.x << " " << r.p.z;
+        if (top) {
+            EXPECT_FLOAT_EQ(*top, 18.45f);
+        }
+    }
+    EXPECT_EQ(g.route({-45, 18.45f, -110}, {-30, 18.45f, -95}).size(), 1u) << "across the roof";
+    EXPECT_GT(g.route({-60, 0, -79}, {-30, 18.45f, -95}).size(), 1u) << "from the street below: by the roads";
 }
 
 }  // namespace

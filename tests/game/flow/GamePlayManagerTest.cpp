@@ -1,10 +1,15 @@
+#include "engine/anim/AnimSystem.h"
+#include "engine/anim/Animation.h"
 #include "engine/core/Find.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/ui/Text.h"
+#include "game/enemies/EnemyAI.h"
 #include "game/missions/FinalSpotHandler.h"
 #include "game/ui/GpUiManager.h"
 #include "game/weapons/WeaponBehavior.h"
+#include "kits/firstperson/CharacterDamage.h"
 #include "tests/game/flow/LevelFixture.h"
 
 namespace {
@@ -85,6 +90,82 @@ TEST_F(Hub, ExtraLevelWavesResetTheCountAndNeverComplete) {
     play(2);
     EXPECT_FALSE(GameConstants::levelComplete);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+}
+
+// Live enemies of either kind standing within `radius` of the centre of the spawn points `group`.
+int enemiesAround(testing_support::Harness& h, const std::string& group, float radius = 30) {
+    auto* spawns = h.find(group);
+    if (!spawns) return -1;
+    engine::Vec3 centre{};
+    int points = 0;
+    for (auto& c : spawns->children()) centre = centre + c->transform().position(), ++points;
+    if (points == 0) return -1;
+    centre = centre * (1.0f / static_cast<float>(points));
+    int n = 0;
+    for (auto& root : h.engine().scene().roots()) {
+        for (auto* e : root->getComponentsInChildren<EnemyAI>())
+            n += e->currentState != EnemyAI::State::death &&
+                 engine::distance(e->transform().position(), centre) < radius;
+        for (auto* d : root->getComponentsInChildren<kits::CharacterDamage>())
+            n += !d->dead() && engine::distance(d->transform().position(), centre) < radius;
+    }
+    return n;
+}
+
+TEST_F(Hub, EachWaveLevelFightsItsWavesAtItsOwnPlace) {
+    // The first wave comes with the objective; a wiped-out wave brings the next from the battle
+    // script of the level in play, at that level's spawn points (not at another level's).
+    engine::installAnim(h.engine());  // level 13's opening runs on its clip's events
+    for (int level : {11, 12, 13, 14, 16, 17}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        enter(level);
+        for (int i = 0; i < 300 && !active("/gpUiManager/objectiveDialogue"); ++i) play(0.1);
+        ASSERT_TRUE(active("/gpUiManager/objectiveDialogue")) << "the opening scene never ended";
+        const std::string spawns = "l" + std::to_string(level) + "spawns";
+        const int first = hub().totalEnemiesToKill;
+        EXPECT_GE(first, 2);
+        EXPECT_LE(first, 4);
+        play(0.1);
+        EXPECT_EQ(enemiesAround(h, spawns), first);
+        for (int k = 0; k < first; ++k) hub().EnemyKilled();
+        play(0.1);
+        const int second = hub().totalEnemiesToKill;
+        EXPECT_GE(second, 2);
+        EXPECT_EQ(enemiesAround(h, spawns), first + second) << "the next wave came somewhere else";
+        EXPECT_FALSE(GameConstants::levelComplete);
+    }
+}
+
+TEST_F(Hub, TheStreetFightOpeningRunsOnItsClipEvents) {
+    // Level 13's opening is driven by its director clip's events: the car stops (StopCar1), the
+    // rival gang shows at the black of the fade, the blow (GotoHit) and, 5 s after it, the
+    // objective. Times in game seconds from the level's start (its content wakes at 5.1 s).
+    engine::installAnim(h.engine());
+    enter(13);
+    auto wheel = [&] {
+        return h.component<engine::Animation>("/levelHandler/Level13/l13car/Model/Wheel.FL");
+    };
+    struct Row {
+        double at;
+        bool wheelsTurn, rivals, standing, real, objective;
+    };
+    const Row rows[] = {
+        {7.4, true, false, true, false, false},   // the car pulls up
+        {7.8, false, false, true, false, false},  // StopCar1 at 2.5 s: the wheels stop
+        {10.4, false, true, true, false, false},  // the fade 2 s later brings the rivals
+        {15.9, false, true, true, false, false},  // GotoHit at 6 s, the fight runs
+        {16.3, false, false, false, true, true},  // 5 s after the blow: play
+    };
+    for (const auto& r : rows) {
+        play(r.at - engine::Time::time());
+        SCOPED_TRACE("at " + std::to_string(r.at));
+        ASSERT_TRUE(wheel());
+        EXPECT_EQ(wheel()->isPlaying("Spin"), r.wheelsTurn);
+        EXPECT_EQ(active("/levelHandler/Level13/l13standing/l13dummies"), r.rivals);
+        EXPECT_EQ(active("/levelHandler/Level13/l13standing"), r.standing);
+        EXPECT_EQ(active("/levelHandler/Level13/l13real"), r.real);
+        EXPECT_EQ(active("/gpUiManager/objectiveDialogue"), r.objective);
+    }
 }
 
 // The level ends once, whichever ending comes first.

@@ -92,6 +92,25 @@ TEST_F(RobotContent, TheRobotIsThePlayerWithBlowCollidersOnItsLimbs) {
     EXPECT_TRUE(ext->rocketLauncher->activeSelf());
 }
 
+TEST_F(RobotContent, APunchOrKickFromTheHudArmsTheLimbsThroughItsClip) {
+    // The HUD's buttons reach the controller only (DoPunch, DoKick): the combo clips' own events
+    // switch the blow colliders on, or no blow of a real level could hurt an enemy.
+    auto* o = robot();
+    ASSERT_TRUE(o && ctrl);
+    for (bool kick : {false, true}) {
+        SCOPED_TRACE(kick ? "kick" : "punch");
+        EXPECT_FALSE(limb(o, "Fist.R")->enabled());
+        if (kick)
+            ctrl->DoKick();
+        else
+            ctrl->DoPunch();
+        h.runFor(0.3);
+        EXPECT_TRUE(limb(o, "Fist.R")->enabled() && limb(o, "Fist.L")->enabled() &&
+                    limb(o, "Foot.R")->enabled());
+        h.runFor(3.5);
+    }
+}
+
 TEST_F(RobotContent, PunchAndKickPlayTheirCombosAndFlightSwapsControllers) {
     robot();
     ASSERT_TRUE(ctrl && ctrl->a);
