@@ -7,7 +7,8 @@
 
 namespace {
 float clamped(float v) {
-    return std::isfinite(v) ? std::clamp(v, LookSettings::kMinSensitivity, LookSettings::kMaxSensitivity) : 1.0f;
+    return std::isfinite(v) ? std::clamp(v, LookSettings::kMinSensitivity, LookSettings::kMaxSensitivity)
+                            : 1.0f;
 }
 }  // namespace
 
