@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!engine::DeviceBridge::isPackageName(p) || !isWholeLine(text, p)) std::abort();
         std::string icon = base + "/icons/" + p + ".png";
         auto url = engine::Url::parse(icon);
-        if (!url || url->host != "promo.example.test" || url->full != icon || engine::Url::refusal(icon)) std::abort();
+        if (!url || url->host != "promo.example.test" || url->full != icon || engine::Url::refusal(icon))
+            std::abort();
         if (engine::Url::escape(p) != p) std::abort();
     }
     return 0;
