@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "game/firstperson/InputControl.h"
 #include "game/firstperson/TouchScriptNavy.h"
+#include "game/state/LookSettings.h"
 
 namespace engine {
 template <>
@@ -60,6 +61,8 @@ void SmoothMouseLook::describe(engine::Describe<SmoothMouseLook>& d) {
 }
 
 void SmoothMouseLook::onEnable() {
+    lookScale = LookSettings::sensitivity();
+    invertLook = LookSettings::invert();
     subs_.add(TouchScriptNavy::onTouchBeginEvent, this, &SmoothMouseLook::touchBegin);
     subs_.add(TouchScriptNavy::onTouchMovEvent, this, &SmoothMouseLook::touchmove);
     subs_.add(TouchScriptNavy::onTouchEndEvent, this, &SmoothMouseLook::touchend);
@@ -68,6 +71,12 @@ void SmoothMouseLook::onEnable() {
 void SmoothMouseLook::onDisable() {
     subs_.clear();
     isTouchMoved = false;
+}
+
+void SmoothMouseLook::turn(float yaw, float pitch) {
+    rotationX += yaw * lookScale;
+    // The look counts up as positive, the pitch target down.
+    rotationY -= (invertLook ? -pitch : pitch) * lookScale;
 }
 
 void SmoothMouseLook::touchBegin(engine::Vec2) {}
@@ -105,8 +114,7 @@ void SmoothMouseLook::update() {
     float sdt = engine::Time::smoothDeltaTime();
     if (scale <= 0 || sdt <= 0) return;
     if (auto* in = input_.get()) {
-        rotationX += in->lookX * sensitivityAmt;
-        rotationY -= in->lookY * sensitivityAmt;  // the axes count up as positive
+        turn(in->lookX * sensitivityAmt, in->lookY * sensitivityAmt);
     }
     rotationX = ClampAngle(rotationX, minimumX, maximumX);
     rotationY = ClampAngle(rotationY, minimumY, maximumY);

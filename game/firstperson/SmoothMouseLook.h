@@ -3,6 +3,8 @@
 // degrees. The touch relay (TouchScriptNavy) accumulates drags into them; the input reader's look
 // values (the mouse while its right button is held, the right stick) add to them every frame,
 // so the desktop looks the same way. Both are clamped, the yaw after reduction modulo 360.
+// Every turn goes through turn(), which applies the player's look sensitivity and pitch
+// inversion, taken from the settings each time the look is switched on.
 
 #include <vector>
 
@@ -38,6 +40,8 @@ class SmoothMouseLook : public engine::Behaviour {
     bool thirdPerson = false;
     bool tpIdleCamRotate = false;
     float horizontalDelta = 0;  // the yaw turned in the last frame, degrees
+    float lookScale = 1;        // the player's look sensitivity
+    bool invertLook = false;    // the player's choice: looking up turns the view down
     std::vector<XYValues> startAngleRotations;
     std::vector<Constraint> constraint;
 
@@ -49,6 +53,9 @@ class SmoothMouseLook : public engine::Behaviour {
 
     // The angle reduced modulo 360 (keeping its sign), then clamped.
     static float ClampAngle(float angle, float min, float max);
+
+    // Turns the view targets by a look input: yaw right, pitch up (degrees at sensitivity 1).
+    void turn(float yaw, float pitch);
 
     void touchBegin(engine::Vec2 p);
     void touchmove(engine::Vec2 p);

@@ -54,10 +54,7 @@ void TouchScriptNavy::OnTouchMoved(engine::Vec2 p) {
     auto* player = player_.get();
     float divisor = player && player->zoomed ? ZoomedTouchDrag : UnZoomedTouchDrag;
     // A divisor of zero from a bad slider or content would turn the view by infinity.
-    if (auto* look = look_.get(); look && divisor > 0) {
-        look->rotationX += sx / divisor;
-        look->rotationY -= sy / divisor;
-    }
+    if (auto* look = look_.get(); look && divisor > 0) look->turn(sx / divisor, sy / divisor);
     sx = p.x;
     sy = p.y;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Relays the look pad's drags to the look component: each move turns the view by the drag
-// distance over a divisor (bigger while aiming through the sights), and the three drag events
-// are passed on for the look's own bookkeeping. Follows the pad only while its object is active.
+// distance over a divisor (bigger while aiming through the sights; the look applies the player's
+// sensitivity and inversion), and the three drag events are passed on for the look's own
+// bookkeeping. Follows the pad only while its object is active.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/DescribeFwd.h"

@@ -41,6 +41,7 @@
 #include "game/robot/MiniGun_FireScript_Handler.h"
 #include "game/robot/PersonSwitchingHandler.h"
 #include "game/state/GameConstants.h"
+#include "game/state/LookSettings.h"
 #include "game/ui/GpUiManager.h"
 #include "game/ui/PauseHandler.h"
 #include "game/weapons/WeaponBehavior.h"
@@ -93,6 +94,10 @@ void GamePlayManager::awake() {
     }
     // The shake sits on the lens under the follow camera, so it adds to the camera's motion.
     if (auto* cam = myPlayerCam.get()) camObj = cam->getComponentInChildren<kits::CameraShake>(true);
+    if (auto* cam = myPlayerCam.get() ? myPlayerCam->getComponent<kits::HeroCamera>() : nullptr) {
+        cam->lookScale = LookSettings::sensitivity();
+        cam->invertLook = LookSettings::invert();
+    }
     if (auto* o = playerObj.get()) playerInputControl = o->getComponent<InputControl>();
 }
 

@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/services/AdService.h"
-#include "engine/services/DeviceBridge.h"
 #include "engine/store/Store.h"
 #include "game/flow/SoundManager.h"
 #include "game/flow/Utils.h"
@@ -96,20 +95,11 @@ void LevelSelectionScript::LevelCardClicked(int levelNumber) {
 void LevelSelectionScript::watchVideoToPlay(int value) {
     click();
     levelNo = value;
-    auto& ads = engine::AdService::get();
-    if (ads.isRewardedVideoReady(kVideoPlacement)) {
-        awaitingVideo_ = true;
-        ads.showRewardedVideo(kVideoPlacement);
-        ads.loadRewardedVideo(kVideoPlacement);
-    } else {
-        engine::DeviceBridge::get().showToast(kNoVideoToast);
-        ads.loadRewardedVideo(kVideoPlacement);
-    }
+    video_.request();
 }
 
 void LevelSelectionScript::startWatchVideoLevel(int placement) {
-    if (placement != kVideoPlacement || !awaitingVideo_ || levelNo < 1) return;
-    awaitingVideo_ = false;
+    if (levelNo < 1 || !video_.claim(placement)) return;
     startGameLoading = true;
     GameConstants::currentLevel = levelNo;
     GameConstants::PlayLevel = true;

@@ -3,22 +3,21 @@
 // stored progress; an unlocked card starts its level, a locked card's video offer starts it once
 // after a rewarded video watched to the end.
 //
-// The completed-video event carries its placement. The screen listens while it is shown, and
-// acts only on a video of its own placement that it asked for itself, so a video watched for
-// coins in the robot shop never starts a level, and a video offer made, left and come back to
-// still starts its level when the video ends while the screen is shown.
+// The screen listens for completed videos while it is shown; a video offer made, left and come
+// back to still starts its level when the video ends while the screen is shown.
 
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/DescribeFwd.h"
 #include "engine/core/Event.h"
+#include "game/frontend/RewardedVideoOffer.h"
 
 class LevelSelectionScript : public engine::Behaviour {
   public:
     static constexpr int kVideoPlacement = 6;
     static constexpr int kCardPlacement = 5;
-    static constexpr const char* kNoVideoToast = "No Video is Available, Please Try Later.";
+    static constexpr const char* kNoVideoToast = RewardedVideoOffer::kNoVideoToast;
 
     using Object = engine::Ref<engine::GameObject>;
     std::vector<Object> levelCards;  // entry i is the card of level i + 1, on either page
@@ -47,6 +46,6 @@ class LevelSelectionScript : public engine::Behaviour {
 
   private:
     int levelNo = 0;
-    bool awaitingVideo_ = false;
+    RewardedVideoOffer video_{kVideoPlacement};
     engine::Subscriptions subs_;
 };

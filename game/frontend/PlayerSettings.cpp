@@ -9,7 +9,6 @@
 
 namespace {
 constexpr float kMinScale = 0.5f, kMaxScale = 1.0f;
-constexpr float kMinLook = 0.25f, kMaxLook = 3.0f;
 
 float clampFinite(float v, float lo, float hi, float fallback) {
     return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
@@ -33,10 +32,10 @@ int PlayerSettings::frameCap() {
     return snapCap(store().getInt(frameCapKey, 0));
 }
 float PlayerSettings::lookSensitivity() {
-    return clampFinite(store().getFloat(lookSensitivityKey, 1.0f), kMinLook, kMaxLook, 1.0f);
+    return LookSettings::sensitivity();
 }
 bool PlayerSettings::lookInvert() {
-    return store().getInt(lookInvertKey, 0) != 0;
+    return LookSettings::invert();
 }
 bool PlayerSettings::leftHanded() {
     return store().getInt(leftHandedKey, 0) != 0;
@@ -57,10 +56,10 @@ void PlayerSettings::setFrameCap(int fps) {
     apply();
 }
 void PlayerSettings::setLookSensitivity(float v) {
-    store().setFloat(lookSensitivityKey, clampFinite(v, kMinLook, kMaxLook, 1.0f));
+    LookSettings::setSensitivity(v);
 }
 void PlayerSettings::setLookInvert(bool on) {
-    store().setInt(lookInvertKey, on ? 1 : 0);
+    LookSettings::setInvert(on);
 }
 void PlayerSettings::setLeftHanded(bool on) {
     store().setInt(leftHandedKey, on ? 1 : 0);

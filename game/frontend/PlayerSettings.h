@@ -2,21 +2,23 @@
 // The player's settings beyond the two volumes, one stored key each, read with their defaults
 // and clamped to their ranges (a damaged store never yields a setting the game cannot use).
 // apply() (at start-up and on each change) hands the engine what it serves (shadows, frame cap);
-// the left-handed layout mirrors
-// the HUD when the main scene loads; render scale and the look settings are kept for the renderer
-// and the look controls, which do not read them yet.
+// the left-handed layout mirrors the HUD when the main scene loads; the look controls read the
+// look settings (LookSettings) when they start; render scale is kept for the renderer, which
+// does not read it yet.
 
 #include <string_view>
 
+#include "game/state/LookSettings.h"
+
 class PlayerSettings {
   public:
-    static constexpr std::string_view renderScaleKey = "renderScale";          // float 0.5 .. 1
-    static constexpr std::string_view shadowsKey = "shadows";                  // int 0 or 1
-    static constexpr std::string_view frameCapKey = "frameCap";                // int 0 (none), 30, 60
-    static constexpr std::string_view lookSensitivityKey = "lookSensitivity";  // float 0.25 .. 3
-    static constexpr std::string_view lookInvertKey = "lookInvert";            // int 0 or 1
-    static constexpr std::string_view leftHandedKey = "leftHanded";            // int 0 or 1
-    static constexpr std::string_view consentKey = "setConsent";               // the consent answer
+    static constexpr std::string_view renderScaleKey = "renderScale";  // float 0.5 .. 1
+    static constexpr std::string_view shadowsKey = "shadows";          // int 0 or 1
+    static constexpr std::string_view frameCapKey = "frameCap";        // int 0 (none), 30, 60
+    static constexpr std::string_view lookSensitivityKey = LookSettings::sensitivityKey;
+    static constexpr std::string_view lookInvertKey = LookSettings::invertKey;
+    static constexpr std::string_view leftHandedKey = "leftHanded";  // int 0 or 1
+    static constexpr std::string_view consentKey = "setConsent";     // the consent answer
 
     static float renderScale();
     static bool shadows();

@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/services/AdService.h"
-#include "engine/services/DeviceBridge.h"
 #include "engine/store/Store.h"
 #include "game/flow/SoundManager.h"
 #include "game/state/Coins.h"
@@ -89,7 +88,7 @@ void RobotSelectionHandler::onEnable() {
 
 void RobotSelectionHandler::onDisable() {
     subs_.clear();
-    awaitingVideo_ = false;
+    video_.forget();
 }
 
 void RobotSelectionHandler::SetTotalCoins() {
@@ -203,20 +202,11 @@ void RobotSelectionHandler::SelectClicked() {
 void RobotSelectionHandler::watchVideoToGetCoins(bool comingFromDialogBox) {
     click();
     GameConstants::comingFromDialogBox = comingFromDialogBox;
-    auto& ads = engine::AdService::get();
-    if (ads.isRewardedVideoReady(kVideoPlacement)) {
-        awaitingVideo_ = true;
-        ads.showRewardedVideo(kVideoPlacement);
-        ads.loadRewardedVideo(kVideoPlacement);
-    } else {
-        engine::DeviceBridge::get().showToast(kNoVideoToast);
-        ads.loadRewardedVideo(kVideoPlacement);
-    }
+    video_.request();
 }
 
 void RobotSelectionHandler::AddCoinsForWatchVideo(int placement) {
-    if (placement != kVideoPlacement || !awaitingVideo_) return;
-    awaitingVideo_ = false;
+    if (!video_.claim(placement)) return;
     Coins::add(kCoinsPerVideo);
     SetTotalCoins();
     if (GameConstants::comingFromDialogBox) show(notEnoughCoinsDialogue, false);

@@ -1,9 +1,7 @@
 #pragma once
 // The robot shop: pages through the three robots with their ratings and prices, buys one with
 // coins, pays 100 coins per rewarded video, and stores the chosen robot as the skin index.
-//
-// The completed-video event carries its placement: the shop pays only for a video of its own
-// placement that it asked for while shown, so a video watched for a locked level never pays.
+// A video asked for and not finished before the shop is hidden pays nothing.
 
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/RewardedVideoOffer.h"
 
 class RobotSelectionHandler : public engine::Behaviour {
   public:
@@ -21,7 +20,7 @@ class RobotSelectionHandler : public engine::Behaviour {
     static constexpr int kSelectedPlacement = 4;
     static constexpr int kCoinsPerVideo = 100;
     static constexpr int kRobots = 3;
-    static constexpr const char* kNoVideoToast = "No Video is Available, Please Try Later.";
+    static constexpr const char* kNoVideoToast = RewardedVideoOffer::kNoVideoToast;
 
     using Object = engine::Ref<engine::GameObject>;
     std::vector<Object> robotSprites, locks;
@@ -64,6 +63,6 @@ class RobotSelectionHandler : public engine::Behaviour {
     int currentRobot = 0;
     int totalCoins = 0;
     bool loadedOnce_ = false;
-    bool awaitingVideo_ = false;
+    RewardedVideoOffer video_{kVideoPlacement};
     engine::Subscriptions subs_;
 };

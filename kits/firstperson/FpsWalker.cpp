@@ -16,12 +16,6 @@ namespace kits {
 
 using engine::Vec3;
 
-namespace {
-Vec3 flat(Vec3 v) {
-    return {v.x, 0, v.z};
-}
-}  // namespace
-
 void FpsWalker::describe(engine::Describe<FpsWalker>& d) {
     d.field("inputX", &FpsWalker::inputX)
         .field("inputY", &FpsWalker::inputY)
@@ -95,14 +89,8 @@ void FpsWalker::fixedUpdate() {
 }
 
 void FpsWalker::probe() {
-    CapsuleShape shape;
-    grounded = false;
-    if (capsuleShapeOf(*capsule_, shape)) {
-        GroundContact g = probeGround(shape, groundDistance, maxSlope, castMask());
-        grounded = g.grounded;
-        if (g.grounded) groundNormal_ = g.normal;
-    }
-    airborne_ = grounded ? 0 : airborne_ + engine::Time::fixedDeltaTime();
+    ground_.probe(capsule_.get(), groundDistance, maxSlope, castMask(), engine::Time::fixedDeltaTime());
+    grounded = ground_.grounded;
     if (grounded && rb_->velocity().y <= 0.1f) jumping = false;
 }
 
@@ -148,30 +136,21 @@ void FpsWalker::move(float dt) {
     if (input.sqrLength() > 1) input = input.normalized();
     Vec3 want = input * speed * std::max(moveSpeedMult, 1.0f);
 
-    Vec3 vel = rb_->velocity();
-    Vec3 horiz = flat(vel);
     float rate = acceleration * dt * (grounded ? 1.0f : 0.2f);
-    Vec3 gap = want - horiz;
-    Vec3 next = gap.length() <= rate ? want : horiz + gap.normalized() * rate;
+    Vec3 next = walkStep(transform(), capsule_.get(), ground_, rb_->velocity(), want, rate, dt, stepHeight,
+                         castMask());
 
-    CapsuleShape shape;
-    if (grounded && want.sqrLength() > 1e-4f && capsuleShapeOf(*capsule_, shape)) {
-        float ahead = std::max(next.length() * dt, 0.05f);
-        if (stepUp(transform(), shape, next.normalized(), ahead, stepHeight, castMask())) vel.y = 0;
-    }
-
-    float vy = vel.y;
     bool jumpDown = jumpHold && !jumpWas_;
     jumpWas_ = jumpHold;
     if (grounded) {
         if (jumpDown && !crouched) {
-            vy = jumpSpeed;
+            next.y = jumpSpeed;
             jumping = true;
-        } else if (vy > 0 && airborne_ == 0 && groundNormal_.y < 0.999f) {
-            vy = 0;  // keeps the body on a slope it walks down
+        } else {
+            next.y = groundedVerticalSpeed(ground_, next.y);
         }
     }
-    rb_->setVelocity({next.x, vy, next.z});
+    rb_->setVelocity(next);
     rb_->wakeUp();
 }
 

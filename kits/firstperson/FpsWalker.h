@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/physics/LayerMask.h"
+#include "kits/hero/CapsuleMotion.h"
 
 namespace engine {
 class CapsuleCollider;
@@ -83,9 +84,8 @@ class FpsWalker : public engine::Behaviour {
 
     engine::Ref<engine::Rigidbody> rb_;
     engine::Ref<engine::CapsuleCollider> capsule_;
-    engine::Vec3 groundNormal_ = engine::Vec3::up();
+    GroundTrack ground_;
     float eyeHeight_ = 0;
-    float airborne_ = 0;
     bool jumpWas_ = false;
 };
 

@@ -12,9 +12,6 @@ namespace kits {
 using engine::Vec3;
 
 namespace {
-Vec3 flat(Vec3 v) {
-    return {v.x, 0, v.z};
-}
 constexpr float kSkin = 0.03f;  // clearance kept between the capsule and what it probes
 constexpr float kBackOff = 0.15f;
 }  // namespace
@@ -82,6 +79,37 @@ bool stepUp(engine::Transform& body, const CapsuleShape& shape, Vec3 direction, 
     if (rise <= 0.01f || rise > stepHeight) return false;
     body.setPosition(body.position() + Vec3::up() * (rise + kSkin) + direction * forward);
     return true;
+}
+
+void GroundTrack::probe(const engine::CapsuleCollider* capsule, float groundDistance, float maxSlope,
+                        engine::LayerMask mask, float dt) {
+    CapsuleShape shape;
+    grounded = false;
+    if (!capsule) return;
+    if (capsuleShapeOf(*capsule, shape)) {
+        GroundContact g = probeGround(shape, groundDistance, maxSlope, mask);
+        grounded = g.grounded;
+        if (g.grounded) normal = g.normal;
+    }
+    airborne = grounded ? 0 : airborne + dt;
+}
+
+Vec3 walkStep(engine::Transform& body, const engine::CapsuleCollider* capsule, const GroundTrack& ground,
+              Vec3 velocity, Vec3 want, float rate, float dt, float stepHeight, engine::LayerMask mask) {
+    Vec3 horiz = flat(velocity);
+    Vec3 gap = want - horiz;
+    Vec3 next = gap.length() <= rate ? want : horiz + gap.normalized() * rate;
+    float vy = velocity.y;
+    CapsuleShape shape;
+    if (ground.grounded && want.sqrLength() > 1e-4f && capsule && capsuleShapeOf(*capsule, shape)) {
+        float ahead = std::max(next.length() * dt, 0.05f);
+        if (stepUp(body, shape, next.normalized(), ahead, stepHeight, mask)) vy = 0;
+    }
+    return {next.x, vy, next.z};
+}
+
+float groundedVerticalSpeed(const GroundTrack& ground, float vy) {
+    return vy > 0 && ground.airborne == 0 && ground.normal.y < 0.999f ? 0 : vy;
 }
 
 }  // namespace kits

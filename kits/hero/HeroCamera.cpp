@@ -25,6 +25,8 @@ void HeroCamera::describe(engine::Describe<HeroCamera>& d) {
         .field("maxPitch", &HeroCamera::maxPitch)
         .field("lookSpeed", &HeroCamera::lookSpeed)
         .field("mouseSpeed", &HeroCamera::mouseSpeed)
+        .field("lookScale", &HeroCamera::lookScale)
+        .field("invertLook", &HeroCamera::invertLook)
         .field("zoomRate", &HeroCamera::zoomRate)
         .field("clearance", &HeroCamera::clearance)
         .field("readInput", &HeroCamera::readInput)
@@ -45,8 +47,9 @@ void HeroCamera::lateUpdate() {
     if (readInput) {
         float lx = engine::Input::getAxis("Joystick Look X");
         float ly = engine::Input::getAxis("Joystick Look Y");
-        yaw += lx * lookSpeed * dt + engine::Input::getAxis("Mouse X") * mouseSpeed;
-        pitch -= ly * lookSpeed * dt + engine::Input::getAxis("Mouse Y") * mouseSpeed;
+        float up = ly * lookSpeed * dt + engine::Input::getAxis("Mouse Y") * mouseSpeed;
+        yaw += (lx * lookSpeed * dt + engine::Input::getAxis("Mouse X") * mouseSpeed) * lookScale;
+        pitch -= (invertLook ? -up : up) * lookScale;
     }
     place(dt, current_ < 0);
 }

@@ -28,6 +28,8 @@ class HeroCamera : public engine::Behaviour {
     float minPitch = -30, maxPitch = 70;
     float lookSpeed = 120;    // degrees per second at full look input
     float mouseSpeed = 3;     // degrees per unit of mouse axis
+    float lookScale = 1;      // the player's sensitivity, on top of both speeds
+    bool invertLook = false;  // looking up tips the camera down
     float zoomRate = 4;       // how fast the distance follows the wanted one
     float clearance = 0.25f;  // radius kept free around the camera
     bool readInput = true;

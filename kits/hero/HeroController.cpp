@@ -17,12 +17,6 @@ namespace kits {
 
 using engine::Vec3;
 
-namespace {
-Vec3 flat(Vec3 v) {
-    return {v.x, 0, v.z};
-}
-}  // namespace
-
 void HeroController::describe(engine::Describe<HeroController>& d) {
     d.field("baseState", &HeroController::baseState)
         .field("cam", &HeroController::cam)
@@ -91,10 +85,6 @@ engine::LayerMask HeroController::castMask() const {
     return groundMask.without(gameObject().layer());
 }
 
-bool HeroController::capsuleShape(CapsuleShape& shape) const {
-    return capsule && capsuleShapeOf(*capsule, shape);
-}
-
 void HeroController::readInputs() {
     bool shift = engine::Input::getKey("LeftShift");
     mX = shift ? 0 : engine::Input::getAxis("Horizontal_Touch");
@@ -139,14 +129,7 @@ void HeroController::fixedUpdate() {
 }
 
 void HeroController::probeGround() {
-    CapsuleShape shape;
-    grounded_ = false;
-    if (!capsuleShape(shape)) return;
-    GroundContact g = kits::probeGround(shape, groundDistance, maxSlope, castMask());
-    grounded_ = g.grounded;
-    if (g.grounded) groundNormal_ = g.normal;
-    float dt = engine::Time::fixedDeltaTime();
-    airborneTime_ = grounded_ ? 0 : airborneTime_ + dt;
+    ground_.probe(capsule.get(), groundDistance, maxSlope, castMask(), engine::Time::fixedDeltaTime());
 }
 
 void HeroController::turnTowards(Vec3 direction, float maxDegrees) {
@@ -171,37 +154,22 @@ void HeroController::walk(float dt) {
     if (mX != 0) transform().rotate({0, mX * touchTurnSpeed * dt, 0}, true);
     if (input.sqrLength() > 1e-4f) turnTowards(input, turnSpeed * dt);
 
-    Vec3 vel = rb->velocity();
-    Vec3 horiz = flat(vel);
     float rate = (want.sqrLength() > 1e-4f ? acceleration : deceleration) * dt;
-    if (!grounded_) rate *= 0.3f;  // some steering in the air, not a full stop
-    Vec3 gap = want - horiz;
-    Vec3 next = gap.length() <= rate ? want : horiz + gap.normalized() * rate;
+    if (!ground_.grounded) rate *= 0.3f;  // some steering in the air, not a full stop
+    Vec3 next =
+        walkStep(transform(), capsule.get(), ground_, rb->velocity(), want, rate, dt, stepHeight, castMask());
 
-    if (grounded_ && want.sqrLength() > 1e-4f) {
-        float ahead = std::max(next.length() * dt, 0.05f);
-        if (stepUp(next.normalized(), ahead)) vel.y = 0;
-    }
-
-    float vy = vel.y;
-    if (grounded_) {
-        // Jumping starts from the ground only; on the ground a small downward speed keeps the
-        // body pressed to slopes it walks down.
+    if (ground_.grounded) {
+        // Jumping starts from the ground only.
         if (jump) {
-            vy = jumpSpeed;
+            next.y = jumpSpeed;
             if (a) a->setBool("Jump", true);
-        } else if (vy > 0 && airborneTime_ == 0 && groundNormal_.y < 0.999f) {
-            vy = 0;
+        } else {
+            next.y = groundedVerticalSpeed(ground_, next.y);
         }
     }
-    rb->setVelocity({next.x, vy, next.z});
+    rb->setVelocity(next);
     rb->wakeUp();
-}
-
-bool HeroController::stepUp(Vec3 direction, float distance) {
-    CapsuleShape shape;
-    return capsuleShape(shape) &&
-           kits::stepUp(transform(), shape, direction, distance, stepHeight, castMask());
 }
 
 void HeroController::answerFlyPulse() {
@@ -271,9 +239,10 @@ void HeroController::animate() {
     a->setFloat("AxisY", std::clamp(local.z / ref, -1.0f, 1.0f));
     a->setFloat("AxisX", std::clamp(local.x / ref, -1.0f, 1.0f));
     // Landing: back on the ground after a jump or a fall ends the airborne clip.
-    if (baseState != BaseState::Fly && grounded_ && rb->velocity().y <= 0.1f && a->getBool("Jump") && !jump)
+    if (baseState != BaseState::Fly && ground_.grounded && rb->velocity().y <= 0.1f && a->getBool("Jump") &&
+        !jump)
         a->setBool("Jump", false);
-    else if (baseState != BaseState::Fly && airborneTime_ > 0.3f)
+    else if (baseState != BaseState::Fly && ground_.airborne > 0.3f)
         a->setBool("Jump", true);
 }
 

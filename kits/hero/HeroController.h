@@ -19,6 +19,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/physics/LayerMask.h"
+#include "kits/hero/CapsuleMotion.h"
 
 namespace engine {
 class Animator;
@@ -28,8 +29,6 @@ class Transform;
 }  // namespace engine
 
 namespace kits {
-
-struct CapsuleShape;
 
 class HeroController : public engine::Behaviour {
   public:
@@ -85,8 +84,8 @@ class HeroController : public engine::Behaviour {
     void awake() override;
     void fixedUpdate() override;
 
-    bool grounded() const { return grounded_; }
-    engine::Vec3 groundNormal() const { return groundNormal_; }
+    bool grounded() const { return ground_.grounded; }
+    engine::Vec3 groundNormal() const { return ground_.normal; }
     // The content name of the animator's controller; empty without an animator.
     std::string controllerName() const;
     // Switch the animator to a controller by content name; an empty name changes nothing.
@@ -104,7 +103,6 @@ class HeroController : public engine::Behaviour {
     void readInputs();
     void probeGround();
     void walk(float dt);
-    bool stepUp(engine::Vec3 direction, float distance);
     void fly(float dt);
     void answerFlyPulse();
     void startFlight();
@@ -112,12 +110,9 @@ class HeroController : public engine::Behaviour {
     void attacks();
     void animate();
     void turnTowards(engine::Vec3 direction, float maxDegrees);
-    bool capsuleShape(CapsuleShape& shape) const;
     engine::LayerMask castMask() const;
 
-    bool grounded_ = false;
-    engine::Vec3 groundNormal_ = engine::Vec3::up();
-    float airborneTime_ = 0;
+    GroundTrack ground_;
     bool combatWas_ = false;
 };
 

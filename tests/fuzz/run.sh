@@ -20,6 +20,7 @@ targets=(
   "fuzz_time    1000000 64"
   "fuzz_net     300000 16384"
   "fuzz_options 500000 512"
+  "fuzz_promo   200000 16384"
 )
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -1,42 +1,21 @@
 #!/usr/bin/env python3
-"""Writes the start-up scenes (ConsentScene, SplashScene, GamePlay) into content/scenes. The UI
-boilerplate (rectangles, panels, labels, buttons) is spelled once here. The scene files are only
-ever generated: change them here and run this again (--check compares instead of writing)."""
+"""Writes the start-up scenes (ConsentScene, SplashScene, GamePlay) into content/scenes, built from
+the pieces in ui_parts. The scene files are only ever generated: change them here and run this
+again (--check compares instead of writing)."""
 import generated
-
-
-def rect(anchor=(0.5, 0.5), size=(0, 0), offset=(0, 0), pivot=None, stretch=False):
-    r = {"type": "UiRect"}
-    if stretch:
-        r.update({"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]})
-    else:
-        r.update({"anchorMin": list(anchor), "anchorMax": list(anchor), "size": list(size), "offset": list(offset)})
-        if pivot:
-            r["pivot"] = list(pivot)
-    return r
-
-
-def label(name, text, size=(600, 60), offset=(0, 0), font_size=32, anchor=(0.5, 0.5), bold=False):
-    t = {"type": "Text", "text": text, "fontSize": font_size, "outlineWidth": 2}
-    if bold:
-        t["font"] = "bold"
-    return {"name": name, "components": [rect(anchor, size, offset), t]}
+from ui_parts import button_component, call, label, obj, rect
 
 
 def panel(name, color, children=(), size=None, offset=(0, 0), active=True, extra=()):
     comps = [rect(stretch=True) if size is None else rect(size=size, offset=offset),
              {"type": "Image", "color": color}] + list(extra)
-    o = {"name": name, "components": comps, "children": list(children)}
-    if not active:
-        o["active"] = False
-    return o
+    return obj(name, comps, children, active=active)
 
 
 def button(name, text, color, target, component, op, offset, size=(260, 90)):
-    return {"name": name, "components": [
-        rect(size=size, offset=offset), {"type": "Image", "color": color},
-        {"type": "Button", "onClick": {"target": target, "component": component, "op": op}}],
-        "children": [label("Label", text, size=size, font_size=30, bold=True)]}
+    return obj(name, [rect(size=size, offset=offset), {"type": "Image", "color": color},
+                      button_component(call(target, component, op))],
+               [label("Label", text, size=size, font_size=30, bold=True)])
 
 
 def canvas(name, children, sort=0, active=True):

@@ -5,6 +5,8 @@ settings, rating prompt, promotion banner), LevelSelection (two pages of level c
 build's own adverts). Laid out for a landscape phone at the 1280x720 reference. Only ever generated:
 change them here and run this again (--check compares instead of writing)."""
 import generated
+import ui_parts
+from ui_parts import button_component, call, image, obj, rect
 
 STORY_LEVELS = 10
 EXTRA_LEVELS = 7
@@ -17,69 +19,16 @@ RATINGS = {"stamina": [0.5, 0.7, 0.9], "health": [0.55, 0.75, 0.95], "energy": [
 STAGE = [0, -400, 0]
 
 
-def rect(anchor=(0.5, 0.5), size=(0, 0), offset=(0, 0), pivot=None, stretch=False):
-    r = {"type": "UiRect"}
-    if stretch:
-        r.update({"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]})
-    else:
-        r.update({"anchorMin": list(anchor), "anchorMax": list(anchor), "size": list(size), "offset": list(offset)})
-        if pivot:
-            r["pivot"] = list(pivot)
-    return r
-
-
-def obj(name, components=(), children=(), active=True, pid=None, **extra):
-    o = {"name": name, "components": list(components), "children": list(children)}
-    if not active:
-        o["active"] = False
-    if pid:
-        o["id"] = pid
-    o.update(extra)
-    return o
-
-
-def label(name, text, size=(600, 60), offset=(0, 0), font_size=32, anchor=(0.5, 0.5), bold=False, pid=None,
-          color=None, wrap=False):
-    t = {"type": "Text", "text": text, "fontSize": font_size, "outlineWidth": 2, "raycastTarget": False}
-    if bold:
-        t["font"] = "bold"
-    if color:
-        t["color"] = color
-    if wrap:
-        t["wrap"] = True
-    return obj(name, [rect(anchor, size, offset), t], pid=pid)
-
-
-def image(name, color, size=(100, 100), offset=(0, 0), anchor=(0.5, 0.5), stretch=False, children=(), active=True,
-          pid=None, extra=None, raycast=True):
-    img = {"type": "Image", "color": color}
-    if not raycast:
-        img["raycastTarget"] = False
-    img.update(extra or {})
-    return obj(name, [rect(anchor, size, offset, stretch=stretch), img], children, active=active, pid=pid)
-
-
-def call(target, component, op, arg=None):
-    b = {"target": target, "component": component, "op": op}
-    if arg is not None:
-        b["arg"] = arg
-    return b
+def label(*args, **kw):
+    # A front-end label never takes a touch meant for the card or button beneath it.
+    return ui_parts.label(*args, raycast=False, children=(), **kw)
 
 
 def button(name, text, color, click, offset=(0, 0), size=(280, 84), anchor=(0.5, 0.5), font=30, pid=None,
            active=True, children=(), down=None, up=None, key=None, label_pid=None):
-    b = {"type": "Button"}
-    if click:
-        b["onClick"] = click
-    if down:
-        b["onDown"] = down
-    if up:
-        b["onUp"] = up
-    if key:
-        b["key"] = key
     kids = [label("Label", text, size=(size[0] - 12, min(size[1] - 8, 60)), font_size=font, bold=True, pid=label_pid)]
-    return obj(name, [rect(anchor, size, offset), {"type": "Image", "color": color}, b], kids + list(children),
-               active=active, pid=pid)
+    return obj(name, [rect(anchor, size, offset), {"type": "Image", "color": color},
+                      button_component(click, down, up, key)], kids + list(children), active=active, pid=pid)
 
 
 def canvas_components(sort):

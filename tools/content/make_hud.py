@@ -8,76 +8,25 @@ import json
 
 import generated
 import pathlib
+from ui_parts import button_component, call, image, label, rect
 
 root = pathlib.Path(__file__).resolve().parents[2]
 HUD = "#hud"
 
 
-def rect(anchor=(0.5, 0.5), size=(0, 0), offset=(0, 0), pivot=None, stretch=False):
-    r = {"type": "UiRect"}
-    if stretch:
-        r.update({"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]})
-    else:
-        r.update({"anchorMin": list(anchor), "anchorMax": list(anchor), "size": list(size), "offset": list(offset)})
-        if pivot:
-            r["pivot"] = list(pivot)
-    return r
-
-
-def label(name, text, size=(600, 60), offset=(0, 0), font_size=32, anchor=(0.5, 0.5), bold=False, pid=None,
-          color=None, wrap=False):
-    t = {"type": "Text", "text": text, "fontSize": font_size, "outlineWidth": 2}
-    if wrap:
-        t["wrap"] = True
-    if bold:
-        t["font"] = "bold"
-    if color:
-        t["color"] = color
-    o = {"name": name, "components": [rect(anchor, size, offset), t]}
-    if pid:
-        o["id"] = pid
-    return o
-
-
-def image(name, color, anchor=(0.5, 0.5), size=(100, 100), offset=(0, 0), stretch=False, active=True, pid=None,
-          children=(), extra=None, pivot=None):
-    img = {"type": "Image", "color": color}
-    img.update(extra or {})
-    o = {"name": name, "components": [rect(anchor, size, offset, pivot=pivot, stretch=stretch), img],
-         "children": list(children)}
-    if not active:
-        o["active"] = False
-    if pid:
-        o["id"] = pid
-    return o
-
-
 def binding(op, arg=None, target=HUD, component="GpUiManager"):
-    b = {"target": target, "component": component, "op": op}
-    if arg is not None:
-        b["arg"] = arg
-    return b
+    return call(target, component, op, arg)
 
 
 def button(name, text, color, anchor, offset, size=(150, 150), click=None, down=None, up=None, key=None, pad=None,
            pid=None, active=True, font=28):
-    btn = {"type": "Button"}
-    if click:
-        btn["onClick"] = click
-    if down:
-        btn["onDown"] = down
-    if up:
-        btn["onUp"] = up
-    if key:
-        btn["key"] = key
-    if pad:
-        btn["gamepadButton"] = pad
     kids = [label("Label", text, size=(size[0] - 10, 44), offset=(0, -8), font_size=font, bold=True)]
     if key or pad:
         hint = " / ".join(h for h in (key, pad and PAD_NAMES.get(pad, pad.upper())) if h)
         kids.append(label("KeyHint", hint, size=(size[0] - 10, 26), offset=(0, size[1] / 2 - 20), font_size=18,
                           color="#ffffffb0"))
-    o = {"name": name, "components": [rect(anchor, size, offset), {"type": "Image", "color": color}, btn],
+    o = {"name": name, "components": [rect(anchor, size, offset), {"type": "Image", "color": color},
+                                      button_component(click, down, up, key, pad)],
          "children": kids}
     if pid:
         o["id"] = pid

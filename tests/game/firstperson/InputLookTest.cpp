@@ -4,9 +4,11 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/store/Store.h"
 #include "engine/ui/DragArea.h"
 #include "game/firstperson/OvFPSTouchesHandler.h"
 #include "game/firstperson/TouchScriptNavy.h"
+#include "game/state/LookSettings.h"
 #include "kits/joystick/VirtualJoystick.h"
 #include "tests/game/firstperson/FirstPersonFixture.h"
 
@@ -281,6 +283,35 @@ TEST_F(TouchLook, TheLookKnowsADragIsOnAndTheRelayStopsWithItsObject) {
     pad->onBeginDrag(other);
     pad->onDrag(other);
     EXPECT_EQ(look->rotationX, 0);
+}
+
+TEST_F(TouchLook, TheStoredSensitivityAndInversionShapeEveryTurnFromTheNextShowing) {
+    struct Case {
+        float sensitivity;  // as stored; the look clamps it to 0.25 .. 3
+        int invert;
+        Vec2 to;  // dragged from (100, 300)
+        float yaw, pitch;
+    } cases[] = {
+        {1, 0, {200, 250}, 20, -10},
+        {2, 0, {200, 250}, 40, -20},
+        {0.5f, 1, {200, 250}, 10, 5},  // dragging up tips the view down
+        {1, 1, {100, 350}, 0, -10},
+        {-4, 0, {200, 300}, 5, 0},         // a damaged value is held to the slowest
+        {INFINITY, 0, {200, 300}, 20, 0},  // or the default
+        {100, 0, {200, 300}, 60, 0},       // and to the quickest
+    };
+    engine::Store::closeGlobal();  // this test's data folder
+    for (auto c : cases) {
+        engine::Store::get().setFloat(LookSettings::sensitivityKey, c.sensitivity);
+        engine::Store::get().setInt(LookSettings::invertKey, c.invert);
+        look->gameObject().setActive(false);
+        look->gameObject().setActive(true);
+        look->rotationX = look->rotationY = 0;
+        drag({100, 300}, c.to);
+        EXPECT_NEAR(look->rotationX, c.yaw, 1e-4f) << c.sensitivity << " invert " << c.invert;
+        EXPECT_NEAR(look->rotationY, c.pitch, 1e-4f) << c.sensitivity << " invert " << c.invert;
+    }
+    engine::Store::closeGlobal();
 }
 
 }  // namespace

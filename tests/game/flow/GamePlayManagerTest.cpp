@@ -2,14 +2,17 @@
 #include "engine/anim/Animation.h"
 #include "engine/core/Find.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/ui/Text.h"
 #include "game/enemies/EnemyAI.h"
 #include "game/missions/FinalSpotHandler.h"
+#include "game/state/LookSettings.h"
 #include "game/ui/GpUiManager.h"
 #include "game/weapons/WeaponBehavior.h"
 #include "kits/firstperson/CharacterDamage.h"
+#include "kits/hero/HeroCamera.h"
 #include "tests/game/flow/LevelFixture.h"
 
 namespace {
@@ -311,6 +314,36 @@ TEST_F(Hub, TheWeaponsCountReachesTheBulletCounter) {
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->text, std::to_string(left) + "/30");
     }
+}
+
+TEST_F(Hub, TheRobotCameraLooksWithTheStoredSensitivityAndInversion) {
+    struct Case {
+        float sensitivity;
+        int invert;
+    } cases[] = {{1, 0}, {2, 0}, {2, 1}, {0.5f, 1}};
+    float basePitch = 0;
+    for (auto c : cases) {
+        engine::Store::closeGlobal();
+        engine::Store::get().setFloat(LookSettings::sensitivityKey, c.sensitivity);
+        engine::Store::get().setInt(LookSettings::invertKey, c.invert);
+        inPlay(1);
+        auto* camObj = hub().myPlayerCam.get();
+        auto* cam = camObj ? camObj->getComponent<kits::HeroCamera>() : nullptr;
+        ASSERT_TRUE(cam);
+        cam->pitch = 20;  // room to turn both ways
+        h.step(1, 0.01);
+        float yaw = cam->yaw, pitch = cam->pitch;
+        // The mouse with its right button held looks, as a finger on the look pad does on a phone.
+        engine::Input::injectMouseButton(3, true);
+        engine::Input::injectMouseMotion({10, -10});
+        h.step(1, 0.01);
+        engine::Input::injectMouseButton(3, false);
+        float turned = cam->yaw - yaw, tipped = cam->pitch - pitch;
+        if (c.sensitivity == 1) basePitch = tipped;
+        EXPECT_NEAR(turned, 3 * c.sensitivity, 1e-3f) << c.sensitivity;
+        EXPECT_NEAR(tipped, basePitch * c.sensitivity * (c.invert ? -1 : 1), 1e-3f) << c.sensitivity;
+    }
+    EXPECT_NEAR(std::fabs(basePitch), 3, 1e-3f);
 }
 
 }  // namespace
