@@ -20,6 +20,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/flow/SoundManager.h"
 #include "kits/fpweapons/AmmoDisplay.h"
 #include "kits/fpweapons/DamageableProp.h"
@@ -200,6 +201,8 @@ void WeaponBehavior::start() {
     wokeAt_ = now();
     if (!objectPool) objectPool = kits::ObjectPool::inScene();
     if (weaponMesh) weaponAnim_ = weaponMesh->getComponent<engine::Animation>();
+    // The clips may move the whole gun instead, leaving the model free to roll.
+    if (!weaponAnim_) weaponAnim_ = getComponent<engine::Animation>();
     if (auto* cam = camera()) cameraAnim_ = cam->gameObject().getComponent<engine::Animation>();
     if (muzzleLightObj) muzzleLight_ = muzzleLightObj->getComponent<engine::Light>();
     if (unarmed) return;
@@ -225,10 +228,21 @@ void WeaponBehavior::start() {
             if (auto* st = weaponAnim_->state("Neutral")) st->speed = 1.5f;
     }
     InitializeWeapon();
+    initialized_ = true;
 }
 
 void WeaponBehavior::onEnable() {
-    BulletsHandler();
+    // Drawn again by the switcher: ready pose, ready time and the counter, as at the first draw.
+    if (initialized_)
+        InitializeWeapon();
+    else
+        BulletsHandler();
+}
+
+engine::Vec3 WeaponBehavior::reticleOrigin() const {
+    if (shotOrigin) return shotOrigin->position();
+    if (muzzleFlash) return muzzleFlash->position() - muzzleFlash->forward() * shotOriginDist;
+    return transform().position();
 }
 
 void WeaponBehavior::InitializeWeapon() {
@@ -577,11 +591,19 @@ void WeaponBehavior::MuzzFlash() {
     muzzleFlash->setLocalRotation(
         engine::Quat::angleAxis(engine::Random::range(0.0f, 360.0f), Vec3::forward()));
     muzzleFlash->gameObject().setActive(true);
+    tintFlash();
+}
+
+void WeaponBehavior::tintFlash() {
+    if (!muzzleFlash) return;
+    for (auto* r : muzzleFlash->gameObject().getComponentsInChildren<engine::MeshRenderer>())
+        r->tint.a = muzzleFlashAlpha_;
 }
 
 void WeaponBehavior::fadeFlash(float dt) {
     if (muzzleFlash && muzzleFlash->gameObject().activeSelf()) {
         muzzleFlashAlpha_ = std::max(0.0f, muzzleFlashAlpha_ - muzzleFlashReduction_ * dt);
+        tintFlash();
         if (muzzleFlashAlpha_ <= 0 || situation.thirdPerson) muzzleFlash->gameObject().setActive(false);
     }
     if (muzzleLight_ && muzzleLight_->enabled() && now() - flashTime_ > muzzleLightDelay) {
@@ -988,6 +1010,13 @@ void WeaponBehavior::inputHandling() {
 
 void WeaponBehavior::update() {
     if (unarmed) return;
+    bool linked = link_.bind(playerObj.get(), camera());
+    if (linked) link_.fill(*this);
+    frame();
+    if (linked) link_.report(*this);
+}
+
+void WeaponBehavior::frame() {
     if (situation.hitPoints >= 1) perFrameState();
     float scale = engine::Time::timeScale();
     if (auto* o = source(Source::Other)) o->pitch = scale;

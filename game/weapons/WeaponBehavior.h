@@ -8,9 +8,9 @@
 // the player's sprint, hiding and fire-mode input.
 //
 // What it reads of the player, the input and the rest of the first-person kit arrives in
-// `situation`, which the player side fills before the weapon's update; the lasting view climb it
-// adds goes back out through `situation.recoilX/recoilY`. The camera, the object pool, the effects
-// and the ammunition display are references set in content (or found by name).
+// `situation`, which PlayerWeaponLink fills from the first-person player before the weapon's
+// update; the lasting view climb it adds goes back out through `situation.recoilX/recoilY`. The camera, the
+// object pool, the effects and the ammunition display are references set in content (or found by name).
 //
 // Audio sources: the weapon object's first source fires (and is the first automatic-fire source),
 // the second plays the other sounds, the third is the second automatic-fire source.
@@ -24,6 +24,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/physics/LayerMask.h"
+#include "game/weapons/PlayerWeaponLink.h"
 
 namespace engine {
 class Animation;
@@ -172,6 +173,10 @@ class WeaponBehavior : public engine::Behaviour {
     bool shellByShell() const { return doReload && bulletsToReload < bulletsPerClip; }
     bool reloadCompletedEarly() const { return completedEarly_; }
     double lastFireTime() const { return lastFireTime_; }
+    double shootStartTime() const { return shootStartTime_; }
+    // Where shots leave the gun, for the player's reticle: the shot origin, or a little behind the
+    // muzzle flash.
+    engine::Vec3 reticleOrigin() const;
     // What the last cast of a projectile weapon launched (tests and arrows read its bonus).
     engine::GameObject* lastProjectile() const { return lastProjectile_.get(); }
     int autoFireSourceNext() const { return curAutofireAsource_ ? 0 : 2; }
@@ -198,6 +203,8 @@ class WeaponBehavior : public engine::Behaviour {
     void launchProjectile(engine::Vec3 direction, engine::Vec3 cameraPos, engine::Quat cameraRot);
     void showEffects(const engine::RaycastHit& hit);
     void fadeFlash(float dt);
+    void tintFlash();
+    void frame();
     void weaponRoll();
     void ejectShell();
     bool ready() const;
@@ -257,5 +264,7 @@ class WeaponBehavior : public engine::Behaviour {
     engine::Ref<engine::GameObject> lastProjectile_;
     engine::Ref<engine::Animation> weaponAnim_, cameraAnim_;
     engine::Ref<engine::Light> muzzleLight_;
+    PlayerWeaponLink link_;
+    bool initialized_ = false;
     float muzzleLightIntensity_ = 0;
 };
