@@ -60,7 +60,8 @@ void PlayerWeaponLink::fill(WeaponBehavior& weapon) {
         s.inputX = w->inputX;
         s.inputY = w->inputY;
         s.heightModifier = w->heightModifier;
-        if (auto* capsule = playerObj_->getComponent<engine::CapsuleCollider>()) s.capsuleRadius = capsule->radius();
+        if (auto* capsule = playerObj_->getComponent<engine::CapsuleCollider>())
+            s.capsuleRadius = capsule->radius();
     }
     if (auto* c = cameraControl_.get()) {
         s.thirdPerson = c->thirdPerson;

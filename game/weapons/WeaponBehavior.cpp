@@ -201,8 +201,6 @@ void WeaponBehavior::start() {
     wokeAt_ = now();
     if (!objectPool) objectPool = kits::ObjectPool::inScene();
     if (weaponMesh) weaponAnim_ = weaponMesh->getComponent<engine::Animation>();
-    // The clips may move the whole gun instead, leaving the model free to roll.
-    if (!weaponAnim_) weaponAnim_ = getComponent<engine::Animation>();
     if (auto* cam = camera()) cameraAnim_ = cam->gameObject().getComponent<engine::Animation>();
     if (muzzleLightObj) muzzleLight_ = muzzleLightObj->getComponent<engine::Light>();
     if (unarmed) return;

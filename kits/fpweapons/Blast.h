@@ -13,8 +13,8 @@ namespace kits {
 
 struct Blast {
     float radius = 5;
-    float damage = 120;  // at the centre
-    float force = 12;    // metres per second given to bodies at the centre
+    float damage = 120;                       // at the centre
+    float force = 12;                         // metres per second given to bodies at the centre
     engine::GameObject* explosion = nullptr;  // a template shown at the centre (optional)
 
     // How many characters it reached.
