@@ -34,8 +34,8 @@ class PlayerWeapons : public engine::Behaviour {
     engine::Ref<ObjectPool> objectPool;
     int grenadePoolIndex = -1;                 // none: the stock counts down, nothing flies
     engine::Ref<engine::Transform> throwFrom;  // the view; its forward aims the throw
-    float throwSpeed = 14;                     // metres per second
-    float throwLift = 0.3f;                    // upward share added to the view's forward
+    float throwSpeed = 8;                      // metres per second
+    float throwLift = 0.2f;                    // upward share added to the view's forward
     // Inputs.
     bool select1 = false, select2 = false, select3 = false, throwGrenade = false;
     // State.

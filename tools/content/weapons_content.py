@@ -118,7 +118,7 @@ def pool_templates(ref):
         # Layer 12 never meets the player's own layer, so a throw leaves the hand cleanly.
         {"name": "Grenade", "layer": 12, "components": [
             {"type": "SphereCollider", "radius": 0.06},
-            {"type": "Rigidbody", "mass": 0.4},
+            {"type": "Rigidbody", "mass": 0.4, "drag": 0.6, "angularDrag": 2},
             {"type": "Grenade", "fuseTime": 2, "blastRadius": 6, "blastDamage": 150, "blastForce": 10,
              "explosion": ref("PoolTemplates/GrenadeBlast")}],
          "children": [part("Body", "Sphere", "GunDark", [0, 0, 0], [0.1, 0.12, 0.1]),
