@@ -105,7 +105,7 @@ TEST_F(FirstPersonFight, EveryGunHeldOnAShooterKillsItAndTheCoordinatorCountsThe
         aimAtChest(8);
         h.runFor(0.5);
         int killsBefore = coordinator->enemiesKilledSoFar;
-        int roundsBefore = gun->bulletsLeft;
+        int roundsBefore = gun->bulletsLeft + gun->ammo;
         // The pistol and shotgun fire once a press: press until the body falls.
         // The view climbs under fire: the player pulls it back onto the chest before each press.
         for (int press = 0; press < 40 && health->hitPoints > 0; ++press) {
@@ -117,7 +117,7 @@ TEST_F(FirstPersonFight, EveryGunHeldOnAShooterKillsItAndTheCoordinatorCountsThe
         }
         EXPECT_LE(health->hitPoints, 0);
         EXPECT_EQ(coordinator->enemiesKilledSoFar, killsBefore + 1);
-        EXPECT_LT(gun->bulletsLeft + gun->ammo, roundsBefore + gun->ammo + 1);
+        EXPECT_LT(gun->bulletsLeft + gun->ammo, roundsBefore);
         EXPECT_GT(player->hitTime, 0) << "the hit marker never showed";
         target->setActive(false);
     }
