@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/render/Light.h"
 #include "game/firstperson/FPSPlayer.h"
 #include "game/firstperson/InputControl.h"
 #include "game/firstperson/SmoothMouseLook.h"
@@ -69,6 +70,11 @@ void PlayerWeaponLink::fill(WeaponBehavior& weapon) {
         s.zoomDistance = c->zoomDistance;
     }
     s.switching = switcher_ && switcher_->switching;
+    if (auto* sw = switcher_.get()) {
+        s.shadeColor = sw->shadeColor;
+        s.haveSun = sw->sunLight.get() != nullptr;
+        if (auto* sun = sw->sunLight.get()) s.toSun = -sun->transform().forward();
+    }
     if (auto* look = look_.get()) {
         s.dzAiming = look->dzAiming;
         s.lookPitch = -look->inputY;  // the look counts a positive pitch as looking down

@@ -151,6 +151,10 @@ void WeaponBehavior::describe(engine::Describe<WeaponBehavior>& d) {
         .field("sprintRollBob", &WeaponBehavior::sprintRollBob)
         .field("zoomRollBob", &WeaponBehavior::zoomRollBob)
         .field("strafeRoll", &WeaponBehavior::strafeRoll)
+        .field("shadeWeapon", &WeaponBehavior::shadeWeapon)
+        .field("manualShadingMode", &WeaponBehavior::manualShadingMode)
+        .field("shaded", &WeaponBehavior::shaded)
+        .field("ignoreMeshShading", &WeaponBehavior::ignoreMeshShading)
         .field("shellRBPoolIndex", &WeaponBehavior::shellRBPoolIndex)
         .field("shellScale", &WeaponBehavior::shellScale)
         .field("shellEjectDelay", &WeaponBehavior::shellEjectDelay)
@@ -1014,8 +1018,35 @@ void WeaponBehavior::update() {
     if (linked) link_.report(*this);
 }
 
+void WeaponBehavior::shadeStep() {
+    constexpr double kShadeInterval = 0.25;
+    auto& s = situation;
+    engine::Color target{1, 1, 1, 1};
+    if (shadeWeapon && s.haveSun) {
+        auto* cam = camera();
+        if (!manualShadingMode && cam && now() - lastShadeUpdate_ >= kShadeInterval) {
+            lastShadeUpdate_ = now();
+            engine::RaycastHit hit;
+            Vec3 lit = cam->position() - cam->up() * 0.25f;
+            shaded = engine::Physics::raycast(lit, s.toSun, hit, 1000, bulletMask);
+        }
+        if (shaded) target = s.shadeColor;
+    } else {
+        shaded = false;
+    }
+    float k = std::min(1.0f, engine::Time::smoothDeltaTime() * 5);
+    auto& c = smoothedColor_;
+    c = {c.r + (target.r - c.r) * k, c.g + (target.g - c.g) * k, c.b + (target.b - c.b) * k, 1};
+    if (!weaponMesh) return;
+    for (auto* r : weaponMesh->getComponentsInChildren<engine::MeshRenderer>()) {
+        if (r == ignoreMeshShading.get()) continue;
+        r->tint = {c.r, c.g, c.b, r->tint.a};
+    }
+}
+
 void WeaponBehavior::frame() {
     if (situation.hitPoints >= 1) perFrameState();
+    shadeStep();
     float scale = engine::Time::timeScale();
     if (auto* o = source(Source::Other)) o->pitch = scale;
     if (auto* f = source(Source::Fire)) f->pitch = firePitch_ * scale;

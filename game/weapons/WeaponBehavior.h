@@ -31,6 +31,7 @@ class Animation;
 class AudioSource;
 class Collider;
 class Light;
+class MeshRenderer;
 struct RaycastHit;
 class Transform;
 }  // namespace engine
@@ -65,6 +66,10 @@ class WeaponBehavior : public engine::Behaviour {
         float lookPitch = 0;             // degrees, negative looking down
         float recoilX = 0, recoilY = 0;  // view climb added here, taken by the look
         int hitTimeUpdates = 0;          // hits that damaged something (the player's hit marker)
+        // Shading: the switcher's shade colour and the way to the sun (none: never shaded).
+        engine::Color shadeColor{1, 1, 1, 1};
+        bool haveSun = false;
+        engine::Vec3 toSun{0, 1, 0};
     };
     Situation situation;
 
@@ -135,6 +140,10 @@ class WeaponBehavior : public engine::Behaviour {
           sprintRollBob = 3.5f;
     float strafeRoll = 0.5f;
 
+    // Shading.
+    bool shadeWeapon = false, manualShadingMode = false, shaded = false;
+    engine::Ref<engine::MeshRenderer> ignoreMeshShading;
+
     // Shell ejection.
     int shellRBPoolIndex = 0;
     engine::Vec3 shellScale{1, 1, 1};
@@ -204,6 +213,7 @@ class WeaponBehavior : public engine::Behaviour {
     void showEffects(const engine::RaycastHit& hit);
     void fadeFlash(float dt);
     void tintFlash();
+    void shadeStep();
     void frame();
     void weaponRoll();
     void ejectShell();
@@ -265,6 +275,8 @@ class WeaponBehavior : public engine::Behaviour {
     engine::Ref<engine::Animation> weaponAnim_, cameraAnim_;
     engine::Ref<engine::Light> muzzleLight_;
     PlayerWeaponLink link_;
+    double lastShadeUpdate_ = -16;
+    engine::Color smoothedColor_{1, 1, 1, 1};
     bool initialized_ = false;
     float muzzleLightIntensity_ = 0;
 };

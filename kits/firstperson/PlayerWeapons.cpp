@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Light.h"
 #include "kits/fpweapons/ObjectPool.h"
 
 namespace kits {
@@ -25,6 +26,8 @@ void PlayerWeapons::describe(engine::Describe<PlayerWeapons>& d) {
         .field("throwFrom", &PlayerWeapons::throwFrom)
         .field("throwSpeed", &PlayerWeapons::throwSpeed)
         .field("throwLift", &PlayerWeapons::throwLift)
+        .field("shadeColor", &PlayerWeapons::shadeColor)
+        .field("sunLight", &PlayerWeapons::sunLight)
         .field("switching", &PlayerWeapons::switching)
         .field("offhandThrowActive", &PlayerWeapons::offhandThrowActive)
         .op("selectWeapon", &PlayerWeapons::selectWeapon)

@@ -13,6 +13,7 @@
 
 namespace engine {
 class GameObject;
+class Light;
 class Transform;
 }  // namespace engine
 
@@ -35,7 +36,10 @@ class PlayerWeapons : public engine::Behaviour {
     int grenadePoolIndex = -1;                 // none: the stock counts down, nothing flies
     engine::Ref<engine::Transform> throwFrom;  // the view; its forward aims the throw
     float throwSpeed = 8;                      // metres per second
-    float throwLift = 0.2f;                    // upward share added to the view's forward
+    // The drawn weapon darkens toward this colour while the sun does not reach the view.
+    engine::Color shadeColor{0.55f, 0.55f, 0.6f, 1};
+    engine::Ref<engine::Light> sunLight;
+    float throwLift = 0.2f;  // upward share added to the view's forward
     // Inputs.
     bool select1 = false, select2 = false, select3 = false, throwGrenade = false;
     // State.

@@ -71,6 +71,7 @@ def gun(name, model, muzzle_z, eject, weapon, active, ref, layer=None):
         "reloadSnd": "fx/gun_reload",
         "reloadLastSnd": "fx/gun_reload",
         "tracerOffset": [0.16, -0.12, 0.3],
+        "shadeWeapon": True,
     }
     if ref("Ammo"):
         settings["ammoDisplay"] = ref("Ammo")
