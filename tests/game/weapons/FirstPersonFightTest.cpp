@@ -123,6 +123,26 @@ TEST_F(FirstPersonFight, EveryGunHeldOnAShooterKillsItAndTheCoordinatorCountsThe
     }
 }
 
+TEST_F(FirstPersonFight, HeldRifleFireClimbsTheViewAndAReloadTellsThePlayer) {
+    auto* rifle = drawn();
+    ASSERT_NE(rifle, nullptr);
+    look->rotationY = 0;
+    h.runFor(0.3);
+    input->FirePressed(true);
+    h.runFor(1.0);
+    input->FirePressed(false);
+    EXPECT_GT(look->recoilY, 0);
+    EXPECT_LT(look->rotationY, -1) << "the view stays climbed until the player pulls it down";
+    EXPECT_EQ(player->weapon.shootStartTime, rifle->shootStartTime());
+    input->ReloadPressed(true);
+    h.runFor(0.3);
+    input->ReloadPressed(false);
+    EXPECT_TRUE(player->weapon.reloading);
+    h.runFor(2.0);
+    EXPECT_FALSE(player->weapon.reloading);
+    EXPECT_EQ(rifle->bulletsLeft, rifle->bulletsPerClip);
+}
+
 TEST_F(FirstPersonFight, AShootersShotsTakeThePlayersHealth) {
     float before = player->hitPoints;
     auto* s = shooter(10, true);
