@@ -201,6 +201,22 @@ void WeaponBehavior::playClip(const std::string& name, float speed, float fade, 
         stopAll ? engine::Animation::PlayMode::StopAll : engine::Animation::PlayMode::StopSameLayer);
 }
 
+void WeaponBehavior::playCameraClip(const std::string& name, float speed) {
+    if (!cameraAnim_) return;
+    auto* st = cameraAnim_->state(name);
+    if (!st) return;
+    cameraAnim_->rewind(name);
+    st->speed = speed;
+    cameraAnim_->crossFade(name, 0.35f);
+}
+
+void WeaponBehavior::endCameraReloadClips() {
+    if (!cameraAnim_) return;
+    for (const char* name :
+         {"CameraReloadMP5", "CameraReloadAK47", "CameraReloadPistol", "CameraReloadSingle", "CameraSwitch"})
+        if (auto* st = cameraAnim_->state(name)) st->time = st->length();
+}
+
 void WeaponBehavior::start() {
     wokeAt_ = now();
     if (!objectPool) objectPool = kits::ObjectPool::inScene();
@@ -387,14 +403,8 @@ engine::Routine WeaponBehavior::FireOneShot() {
     hitCount_ = 0;
     bool blow = meleeActive;
     if (isMelee() || blow) {
-        if (cameraAnim_) {
-            bool left = blow || !swingLeft_;
-            if (auto* st = cameraAnim_->state(left ? "CameraMeleeSwingLeft" : "CameraMeleeSwingRight")) {
-                cameraAnim_->rewind(st->name);
-                st->speed = left ? 1.6f : 1.7f;
-                cameraAnim_->crossFade(st->name, 0.35f);
-            }
-        }
+        bool left = blow || !swingLeft_;
+        playCameraClip(left ? "CameraMeleeSwingLeft" : "CameraMeleeSwingRight", left ? 1.6f : 1.7f);
         if (isMelee() && !blow) {
             playClip(swingLeft_ ? "MeleeSwingRight" : "MeleeSwingLeft", fireAnimSpeed, 0.1f);
             swingLeft_ = !swingLeft_;
@@ -756,6 +766,10 @@ engine::Routine WeaponBehavior::Reload() {
     bool whole = !shellByShell();
     if (whole) {
         playOther(reloadSnd);
+        playCameraClip(PistolSprintAnim                         ? "CameraReloadPistol"
+                       : weaponNumber >= 5 && weaponNumber <= 7 ? "CameraReloadAK47"
+                                                                : "CameraReloadMP5",
+                       1);
         playClip("Reload", reloadAnimSpeed, 0.35f);
     }
     reloading = true;
@@ -785,6 +799,7 @@ engine::Routine WeaponBehavior::Reload() {
         playClip("Reload", more ? shellRldAnimSpeed : 1.0f, 0.35f);
         float scale = engine::Time::timeScale();
         playOther(more ? reloadSnd : reloadLastSnd, 0.95f * scale, scale);
+        playCameraClip("CameraReloadSingle", 1);
         reloadEndTime_ = now();
         BulletsHandler();
         if (!more) {
@@ -824,6 +839,7 @@ void WeaponBehavior::perFrameState() {
          (shellByShell() && s.fireHold && bulletsReloaded >= 2 * bulletsToReload &&
           now() - reloadEndTime_ > reloadTime))) {
         bool whole = !shellByShell();
+        endCameraReloadClips();
         if (whole && now() - reloadStartTime_ > reloadTime / 2 && !completedEarly_) {
             stopReload();
             fillFromReserve(bulletsPerClip - bulletsLeft);

@@ -196,6 +196,9 @@ class WeaponBehavior : public engine::Behaviour {
     engine::AudioSource* source(Source s) const;
     void playOther(const std::string& clip, float pitchLow = 1, float pitchHigh = 1);
     void playClip(const std::string& name, float speed, float fade, bool rewind = true, bool stopAll = false);
+    // A view clip, rewound and cross-faded in over 0.35 s.
+    void playCameraClip(const std::string& name, float speed);
+    void endCameraReloadClips();
     void stopReload();
     void beginReload(bool byPlayer);
     void fillFromReserve(int wanted);

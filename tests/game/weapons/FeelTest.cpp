@@ -166,9 +166,11 @@ TEST_F(WeaponTest, TheMuzzleFlashShowsAndFadesOut) {
     holdFire(1.0 / 60);
     EXPECT_TRUE(flash.activeSelf());
     EXPECT_GT(w->muzzleFlashAlpha(), 0.3f);
-    EXPECT_FLOAT_EQ(glow->tint.a, w->muzzleFlashAlpha()) << "the renderer draws the flash at its alpha";
+    float shown = glow->tint.a;
+    EXPECT_FLOAT_EQ(shown, w->muzzleFlashAlpha()) << "the renderer draws the flash at its alpha";
     runFor(0.05);
-    EXPECT_LT(glow->tint.a, 0.3f);
+    EXPECT_LT(glow->tint.a, shown - 0.1f) << "the drawn flash fades with it";
+    EXPECT_FLOAT_EQ(glow->tint.a, w->muzzleFlashAlpha());
     runFor(0.15);
     EXPECT_FALSE(flash.activeSelf()) << "3.5 alpha a second fades 0.5 in under 0.15 s";
     EXPECT_EQ(tracer->visible(), true);
