@@ -9,6 +9,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Find.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/LoadError.h"
+#include "engine/core/Prefabs.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/ScriptPlayer.h"
 #include "engine/core/Time.h"
@@ -184,6 +187,35 @@ void registerAppScriptActions() {
         engine::GameObject* at = engine::find(s.args[1]);
         if (!at) return "expected an object " + s.args[1] + " to stand on, found none";
         o->transform().setPositionAndRotation(at->transform().position(), at->transform().rotation());
+        return {};
+    });
+    // Puts a copy of a prefab where an object stands, or METRES ahead of it along its level forward
+    // and facing it: a test's fight brought to a level that has none.
+    engine::ScriptPlayer::addAction("spawn", 2, [](const engine::ScriptStep& s) -> std::string {
+        const std::string& name = s.args[0];
+        if (name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+            return "spawn takes a prefab name, not a path: " + name;
+        engine::GameObject* at = engine::find(s.args[1]);
+        if (!at) return "expected an object " + s.args[1] + " to spawn at, found none";
+        float ahead = 0;
+        if (s.args.size() > 2) {
+            char* end = nullptr;
+            ahead = std::strtof(s.args[2].c_str(), &end);
+            if (end == s.args[2].c_str() || *end || !std::isfinite(ahead) || std::fabs(ahead) > 1000)
+                return "spawn's distance ahead must be a number of metres, not " + s.args[2];
+        }
+        engine::LoadError error;
+        engine::GameObject* p = engine::Prefabs::get(name, &error);
+        if (!p) return "no prefab " + name + ": " + error.text();
+        auto& t = at->transform();
+        engine::Vec3 fwd = t.forward();
+        fwd.y = 0;
+        fwd = fwd.sqrLength() > 0 ? fwd.normalized() : engine::Vec3::forward();
+        engine::Vec3 pos = t.position() + fwd * ahead;
+        engine::Quat rot = ahead != 0 ? engine::Quat::lookRotation(-fwd) : t.rotation();
+        engine::GameObject* copy = engine::Instantiate(*p, pos, rot);
+        if (!copy) return "prefab " + name + " could not be copied";
+        copy->setActive(true);
         return {};
     });
     engine::ScriptPlayer::addAction("expect-field", 3, [](const engine::ScriptStep& s) -> std::string {

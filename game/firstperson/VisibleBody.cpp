@@ -97,8 +97,11 @@ void VisibleBody::enterView(bool third) {
         w->shadowsOnly = !third;
     }
     if (auto* a = accMesh.get()) a->setActive(third);
-    // The arms object carries the held weapons too: hidden together.
-    if (auto* f = fpSkinnedMesh.get()) f->gameObject().setActive(!third);
+    // The arms carry the held weapons: in the third-person view only the body's own weapon shows,
+    // but the held one keeps running (it fires from the body's weapon there).
+    if (auto* f = fpSkinnedMesh.get())
+        for (auto* r : f->gameObject().getComponentsInChildren<engine::MeshRenderer>(true))
+            r->setEnabled(!third);
     meshState1 = !third;
     meshState2 = third;
 }

@@ -20,6 +20,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/flow/SoundManager.h"
 #include "kits/fpweapons/AmmoDisplay.h"
 #include "kits/fpweapons/DamageableProp.h"
@@ -150,6 +151,10 @@ void WeaponBehavior::describe(engine::Describe<WeaponBehavior>& d) {
         .field("sprintRollBob", &WeaponBehavior::sprintRollBob)
         .field("zoomRollBob", &WeaponBehavior::zoomRollBob)
         .field("strafeRoll", &WeaponBehavior::strafeRoll)
+        .field("shadeWeapon", &WeaponBehavior::shadeWeapon)
+        .field("manualShadingMode", &WeaponBehavior::manualShadingMode)
+        .field("shaded", &WeaponBehavior::shaded)
+        .field("ignoreMeshShading", &WeaponBehavior::ignoreMeshShading)
         .field("shellRBPoolIndex", &WeaponBehavior::shellRBPoolIndex)
         .field("shellScale", &WeaponBehavior::shellScale)
         .field("shellEjectDelay", &WeaponBehavior::shellEjectDelay)
@@ -196,6 +201,22 @@ void WeaponBehavior::playClip(const std::string& name, float speed, float fade, 
         stopAll ? engine::Animation::PlayMode::StopAll : engine::Animation::PlayMode::StopSameLayer);
 }
 
+void WeaponBehavior::playCameraClip(const std::string& name, float speed) {
+    if (!cameraAnim_) return;
+    auto* st = cameraAnim_->state(name);
+    if (!st) return;
+    cameraAnim_->rewind(name);
+    st->speed = speed;
+    cameraAnim_->crossFade(name, 0.35f);
+}
+
+void WeaponBehavior::endCameraReloadClips() {
+    if (!cameraAnim_) return;
+    for (const char* name :
+         {"CameraReloadMP5", "CameraReloadAK47", "CameraReloadPistol", "CameraReloadSingle", "CameraSwitch"})
+        if (auto* st = cameraAnim_->state(name)) st->time = st->length();
+}
+
 void WeaponBehavior::start() {
     wokeAt_ = now();
     if (!objectPool) objectPool = kits::ObjectPool::inScene();
@@ -225,10 +246,21 @@ void WeaponBehavior::start() {
             if (auto* st = weaponAnim_->state("Neutral")) st->speed = 1.5f;
     }
     InitializeWeapon();
+    initialized_ = true;
 }
 
 void WeaponBehavior::onEnable() {
-    BulletsHandler();
+    // Drawn again by the switcher: ready pose, ready time and the counter, as at the first draw.
+    if (initialized_)
+        InitializeWeapon();
+    else
+        BulletsHandler();
+}
+
+engine::Vec3 WeaponBehavior::reticleOrigin() const {
+    if (shotOrigin) return shotOrigin->position();
+    if (muzzleFlash) return muzzleFlash->position() - muzzleFlash->forward() * shotOriginDist;
+    return transform().position();
 }
 
 void WeaponBehavior::InitializeWeapon() {
@@ -371,14 +403,8 @@ engine::Routine WeaponBehavior::FireOneShot() {
     hitCount_ = 0;
     bool blow = meleeActive;
     if (isMelee() || blow) {
-        if (cameraAnim_) {
-            bool left = blow || !swingLeft_;
-            if (auto* st = cameraAnim_->state(left ? "CameraMeleeSwingLeft" : "CameraMeleeSwingRight")) {
-                cameraAnim_->rewind(st->name);
-                st->speed = left ? 1.6f : 1.7f;
-                cameraAnim_->crossFade(st->name, 0.35f);
-            }
-        }
+        bool left = blow || !swingLeft_;
+        playCameraClip(left ? "CameraMeleeSwingLeft" : "CameraMeleeSwingRight", left ? 1.6f : 1.7f);
         if (isMelee() && !blow) {
             playClip(swingLeft_ ? "MeleeSwingRight" : "MeleeSwingLeft", fireAnimSpeed, 0.1f);
             swingLeft_ = !swingLeft_;
@@ -577,11 +603,19 @@ void WeaponBehavior::MuzzFlash() {
     muzzleFlash->setLocalRotation(
         engine::Quat::angleAxis(engine::Random::range(0.0f, 360.0f), Vec3::forward()));
     muzzleFlash->gameObject().setActive(true);
+    tintFlash();
+}
+
+void WeaponBehavior::tintFlash() {
+    if (!muzzleFlash) return;
+    for (auto* r : muzzleFlash->gameObject().getComponentsInChildren<engine::MeshRenderer>())
+        r->tint.a = muzzleFlashAlpha_;
 }
 
 void WeaponBehavior::fadeFlash(float dt) {
     if (muzzleFlash && muzzleFlash->gameObject().activeSelf()) {
         muzzleFlashAlpha_ = std::max(0.0f, muzzleFlashAlpha_ - muzzleFlashReduction_ * dt);
+        tintFlash();
         if (muzzleFlashAlpha_ <= 0 || situation.thirdPerson) muzzleFlash->gameObject().setActive(false);
     }
     if (muzzleLight_ && muzzleLight_->enabled() && now() - flashTime_ > muzzleLightDelay) {
@@ -732,6 +766,10 @@ engine::Routine WeaponBehavior::Reload() {
     bool whole = !shellByShell();
     if (whole) {
         playOther(reloadSnd);
+        playCameraClip(PistolSprintAnim                         ? "CameraReloadPistol"
+                       : weaponNumber >= 5 && weaponNumber <= 7 ? "CameraReloadAK47"
+                                                                : "CameraReloadMP5",
+                       1);
         playClip("Reload", reloadAnimSpeed, 0.35f);
     }
     reloading = true;
@@ -761,6 +799,7 @@ engine::Routine WeaponBehavior::Reload() {
         playClip("Reload", more ? shellRldAnimSpeed : 1.0f, 0.35f);
         float scale = engine::Time::timeScale();
         playOther(more ? reloadSnd : reloadLastSnd, 0.95f * scale, scale);
+        playCameraClip("CameraReloadSingle", 1);
         reloadEndTime_ = now();
         BulletsHandler();
         if (!more) {
@@ -800,6 +839,7 @@ void WeaponBehavior::perFrameState() {
          (shellByShell() && s.fireHold && bulletsReloaded >= 2 * bulletsToReload &&
           now() - reloadEndTime_ > reloadTime))) {
         bool whole = !shellByShell();
+        endCameraReloadClips();
         if (whole && now() - reloadStartTime_ > reloadTime / 2 && !completedEarly_) {
             stopReload();
             fillFromReserve(bulletsPerClip - bulletsLeft);
@@ -988,7 +1028,41 @@ void WeaponBehavior::inputHandling() {
 
 void WeaponBehavior::update() {
     if (unarmed) return;
+    bool linked = link_.bind(playerObj.get(), camera());
+    if (linked) link_.fill(*this);
+    frame();
+    if (linked) link_.report(*this);
+}
+
+void WeaponBehavior::shadeStep() {
+    constexpr double kShadeInterval = 0.25;
+    auto& s = situation;
+    engine::Color target{1, 1, 1, 1};
+    if (shadeWeapon && s.haveSun) {
+        auto* cam = camera();
+        if (!manualShadingMode && cam && now() - lastShadeUpdate_ >= kShadeInterval) {
+            lastShadeUpdate_ = now();
+            engine::RaycastHit hit;
+            Vec3 lit = cam->position() - cam->up() * 0.25f;
+            shaded = engine::Physics::raycast(lit, s.toSun, hit, 1000, bulletMask);
+        }
+        if (shaded) target = s.shadeColor;
+    } else {
+        shaded = false;
+    }
+    float k = std::min(1.0f, engine::Time::smoothDeltaTime() * 5);
+    auto& c = smoothedColor_;
+    c = {c.r + (target.r - c.r) * k, c.g + (target.g - c.g) * k, c.b + (target.b - c.b) * k, 1};
+    if (!weaponMesh) return;
+    for (auto* r : weaponMesh->getComponentsInChildren<engine::MeshRenderer>()) {
+        if (r == ignoreMeshShading.get()) continue;
+        r->tint = {c.r, c.g, c.b, r->tint.a};
+    }
+}
+
+void WeaponBehavior::frame() {
     if (situation.hitPoints >= 1) perFrameState();
+    shadeStep();
     float scale = engine::Time::timeScale();
     if (auto* o = source(Source::Other)) o->pitch = scale;
     if (auto* f = source(Source::Fire)) f->pitch = firePitch_ * scale;

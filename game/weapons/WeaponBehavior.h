@@ -8,9 +8,9 @@
 // the player's sprint, hiding and fire-mode input.
 //
 // What it reads of the player, the input and the rest of the first-person kit arrives in
-// `situation`, which the player side fills before the weapon's update; the lasting view climb it
-// adds goes back out through `situation.recoilX/recoilY`. The camera, the object pool, the effects
-// and the ammunition display are references set in content (or found by name).
+// `situation`, which PlayerWeaponLink fills from the first-person player before the weapon's
+// update; the lasting view climb it adds goes back out through `situation.recoilX/recoilY`. The camera, the
+// object pool, the effects and the ammunition display are references set in content (or found by name).
 //
 // Audio sources: the weapon object's first source fires (and is the first automatic-fire source),
 // the second plays the other sounds, the third is the second automatic-fire source.
@@ -24,12 +24,14 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/physics/LayerMask.h"
+#include "game/weapons/PlayerWeaponLink.h"
 
 namespace engine {
 class Animation;
 class AudioSource;
 class Collider;
 class Light;
+class MeshRenderer;
 struct RaycastHit;
 class Transform;
 }  // namespace engine
@@ -64,6 +66,10 @@ class WeaponBehavior : public engine::Behaviour {
         float lookPitch = 0;             // degrees, negative looking down
         float recoilX = 0, recoilY = 0;  // view climb added here, taken by the look
         int hitTimeUpdates = 0;          // hits that damaged something (the player's hit marker)
+        // Shading: the switcher's shade colour and the way to the sun (none: never shaded).
+        engine::Color shadeColor{1, 1, 1, 1};
+        bool haveSun = false;
+        engine::Vec3 toSun{0, 1, 0};
     };
     Situation situation;
 
@@ -134,6 +140,10 @@ class WeaponBehavior : public engine::Behaviour {
           sprintRollBob = 3.5f;
     float strafeRoll = 0.5f;
 
+    // Shading.
+    bool shadeWeapon = false, manualShadingMode = false, shaded = false;
+    engine::Ref<engine::MeshRenderer> ignoreMeshShading;
+
     // Shell ejection.
     int shellRBPoolIndex = 0;
     engine::Vec3 shellScale{1, 1, 1};
@@ -172,6 +182,10 @@ class WeaponBehavior : public engine::Behaviour {
     bool shellByShell() const { return doReload && bulletsToReload < bulletsPerClip; }
     bool reloadCompletedEarly() const { return completedEarly_; }
     double lastFireTime() const { return lastFireTime_; }
+    double shootStartTime() const { return shootStartTime_; }
+    // Where shots leave the gun, for the player's reticle: the shot origin, or a little behind the
+    // muzzle flash.
+    engine::Vec3 reticleOrigin() const;
     // What the last cast of a projectile weapon launched (tests and arrows read its bonus).
     engine::GameObject* lastProjectile() const { return lastProjectile_.get(); }
     int autoFireSourceNext() const { return curAutofireAsource_ ? 0 : 2; }
@@ -182,6 +196,9 @@ class WeaponBehavior : public engine::Behaviour {
     engine::AudioSource* source(Source s) const;
     void playOther(const std::string& clip, float pitchLow = 1, float pitchHigh = 1);
     void playClip(const std::string& name, float speed, float fade, bool rewind = true, bool stopAll = false);
+    // A view clip, rewound and cross-faded in over 0.35 s.
+    void playCameraClip(const std::string& name, float speed);
+    void endCameraReloadClips();
     void stopReload();
     void beginReload(bool byPlayer);
     void fillFromReserve(int wanted);
@@ -198,6 +215,9 @@ class WeaponBehavior : public engine::Behaviour {
     void launchProjectile(engine::Vec3 direction, engine::Vec3 cameraPos, engine::Quat cameraRot);
     void showEffects(const engine::RaycastHit& hit);
     void fadeFlash(float dt);
+    void tintFlash();
+    void shadeStep();
+    void frame();
     void weaponRoll();
     void ejectShell();
     bool ready() const;
@@ -257,5 +277,9 @@ class WeaponBehavior : public engine::Behaviour {
     engine::Ref<engine::GameObject> lastProjectile_;
     engine::Ref<engine::Animation> weaponAnim_, cameraAnim_;
     engine::Ref<engine::Light> muzzleLight_;
+    PlayerWeaponLink link_;
+    double lastShadeUpdate_ = -16;
+    engine::Color smoothedColor_{1, 1, 1, 1};
+    bool initialized_ = false;
     float muzzleLightIntensity_ = 0;
 };

@@ -6,6 +6,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Light.h"
+#include "kits/fpweapons/ObjectPool.h"
 
 namespace kits {
 
@@ -17,6 +21,13 @@ void PlayerWeapons::describe(engine::Describe<PlayerWeapons>& d) {
         .field("grenades", &PlayerWeapons::grenades)
         .field("maxGrenades", &PlayerWeapons::maxGrenades)
         .field("throwTime", &PlayerWeapons::throwTime)
+        .field("objectPool", &PlayerWeapons::objectPool)
+        .field("grenadePoolIndex", &PlayerWeapons::grenadePoolIndex)
+        .field("throwFrom", &PlayerWeapons::throwFrom)
+        .field("throwSpeed", &PlayerWeapons::throwSpeed)
+        .field("throwLift", &PlayerWeapons::throwLift)
+        .field("shadeColor", &PlayerWeapons::shadeColor)
+        .field("sunLight", &PlayerWeapons::sunLight)
         .field("switching", &PlayerWeapons::switching)
         .field("offhandThrowActive", &PlayerWeapons::offhandThrowActive)
         .op("selectWeapon", &PlayerWeapons::selectWeapon)
@@ -61,7 +72,22 @@ bool PlayerWeapons::throwOne() {
     --grenades;
     offhandThrowActive = true;
     busyUntil_ = engine::Time::time() + throwTime;
+    launchGrenade();
+    engine::log("grenade thrown, " + std::to_string(grenades) + " left");
     return true;
+}
+
+void PlayerWeapons::launchGrenade() {
+    auto* pool = objectPool.get();
+    auto* from = throwFrom ? throwFrom.get() : &transform();
+    if (!pool || grenadePoolIndex < 0) return;
+    engine::Vec3 dir = (from->forward() + engine::Vec3::up() * throwLift).normalized();
+    auto* g = pool->spawn(grenadePoolIndex, from->position() + from->forward() * 0.6f, from->rotation());
+    if (!g) return;
+    if (auto* rb = g->getComponent<engine::Rigidbody>()) {
+        rb->setVelocity(dir * throwSpeed);
+        rb->setAngularVelocity({4, 0, 2});
+    }
 }
 
 void PlayerWeapons::addGrenades(int n) {

@@ -1,6 +1,7 @@
 #pragma once
 // The weapon switcher: up to three weapon objects in slots 0-2 (only the selected one is active),
-// a short switching time between them, and a stock of grenades thrown with the off hand. The
+// a short switching time between them, and a stock of grenades thrown with the off hand (taken
+// from the object pool and lobbed along the view). The
 // selection inputs arrive in the public flags (the game's input reader sets them for 0.1 s).
 // What a weapon does once drawn is its own component's business.
 
@@ -12,9 +13,13 @@
 
 namespace engine {
 class GameObject;
-}
+class Light;
+class Transform;
+}  // namespace engine
 
 namespace kits {
+
+class ObjectPool;
 
 class PlayerWeapons : public engine::Behaviour {
   public:
@@ -27,6 +32,14 @@ class PlayerWeapons : public engine::Behaviour {
     int grenades = 3;
     int maxGrenades = 6;
     float throwTime = 0.6f;
+    engine::Ref<ObjectPool> objectPool;
+    int grenadePoolIndex = -1;                 // none: the stock counts down, nothing flies
+    engine::Ref<engine::Transform> throwFrom;  // the view; its forward aims the throw
+    float throwSpeed = 8;                      // metres per second
+    // The drawn weapon darkens toward this colour while the sun does not reach the view.
+    engine::Color shadeColor{0.55f, 0.55f, 0.6f, 1};
+    engine::Ref<engine::Light> sunLight;
+    float throwLift = 0.2f;  // upward share added to the view's forward
     // Inputs.
     bool select1 = false, select2 = false, select3 = false, throwGrenade = false;
     // State.
@@ -47,6 +60,8 @@ class PlayerWeapons : public engine::Behaviour {
     engine::GameObject* current() const;
 
   private:
+    void launchGrenade();
+
     double busyUntil_ = 0;
     bool throwWas_ = false;
 };

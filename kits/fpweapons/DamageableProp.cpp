@@ -3,13 +3,11 @@
 #include <cmath>
 
 #include "engine/core/Describe.h"
-#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/core/Value.h"
-#include "engine/physics/Rigidbody.h"
+#include "kits/fpweapons/Blast.h"
 
 namespace kits {
 
@@ -42,21 +40,7 @@ void DamageableProp::breakApart() {
 }
 
 void DamageableProp::blast() {
-    engine::Vec3 centre = transform().position();
-    if (explosion)
-        if (auto* e = engine::Instantiate(*explosion, centre, engine::Quat::identity())) e->setActive(true);
-    if (!(blastRadius > 0)) return;
-    // Characters are found by their tag; a blast reaches through nothing else.
-    for (auto* o : engine::findWithTag("Enemy")) {
-        engine::Vec3 away = o->transform().position() - centre;
-        float d = away.length();
-        if (d > blastRadius) continue;
-        float share = 1 - d / blastRadius;
-        o->sendMessage("ApplyDamage", engine::Value(blastDamage * share), false);
-        if (auto* rb = o->getComponent<engine::Rigidbody>(); rb && !rb->isKinematic())
-            rb->addForce((away.normalized() + engine::Vec3::up() * 0.5f) * (blastForce * share),
-                         engine::ForceMode::VelocityChange);
-    }
+    Blast{blastRadius, blastDamage, blastForce, explosion.get()}.at(transform().position());
 }
 
 }  // namespace kits

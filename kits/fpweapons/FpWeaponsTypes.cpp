@@ -3,6 +3,7 @@
 #include "engine/core/Describe.h"
 #include "kits/fpweapons/AmmoDisplay.h"
 #include "kits/fpweapons/DamageableProp.h"
+#include "kits/fpweapons/Grenade.h"
 #include "kits/fpweapons/ObjectPool.h"
 #include "kits/fpweapons/PooledLifetime.h"
 #include "kits/fpweapons/ShellEjection.h"
@@ -17,6 +18,7 @@ void registerFpWeaponsTypes() {
     engine::registerType<ShellEjection>("ShellEjection");
     engine::registerType<AmmoDisplay>("AmmoDisplay");
     engine::registerType<DamageableProp>("DamageableProp");
+    engine::registerType<Grenade>("Grenade");
 }
 
 }  // namespace kits

@@ -133,7 +133,8 @@ write("GamePlay", [
     # The person the robot hands over to on the levels with an engine-switch spot; it moves with
     # the HUD's stick and looks with its own look pad.
     {"prefab": "FirstPersonPlayer", "name": "FPSPlayer", "active": False,
-     "components": [{"type": "InputControl", "joystickValue": "/gpUiManager/MoveStick"}]},
+     "components": [{"type": "InputControl", "joystickValue": "/gpUiManager/MoveStick"},
+                    {"type": "PlayerWeapons", "sunLight": "/Environment/Sun"}]},
     {"name": "NPC Manager", "components": [{"type": "NpcRegistry"}]},
     {"prefab": "PlayerRobot", "name": "character", "tag": "Player", "layer": 11, "active": False,
      "rotation": [0, 160, 0], "components": [{"type": "HeroCtrl", "cam": "/mainCam"}]},

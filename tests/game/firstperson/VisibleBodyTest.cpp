@@ -84,16 +84,17 @@ TEST_F(Body, InTheAirItPlaysJumpSlowly) {
 TEST_F(Body, FirstPersonShowsOnlyTheShadowAndThirdPersonTheWholeBody) {
     EXPECT_TRUE(full->shadowsOnly);
     EXPECT_TRUE(full->castShadows);
-    EXPECT_TRUE(arms->gameObject().activeSelf());
+    EXPECT_TRUE(arms->enabled());
     control->thirdPerson = true;
     h.runFor(0.1);
     EXPECT_FALSE(full->shadowsOnly);
-    EXPECT_FALSE(arms->gameObject().activeSelf());
+    EXPECT_FALSE(arms->enabled());
+    EXPECT_TRUE(arms->gameObject().activeSelf()) << "the held weapon under the arms keeps running";
     EXPECT_FLOAT_EQ(full->transform().parent()->localScale().x, body->tpMeshScale);
     control->thirdPerson = false;
     h.runFor(0.1);
     EXPECT_TRUE(full->shadowsOnly);
-    EXPECT_TRUE(arms->gameObject().activeSelf());
+    EXPECT_TRUE(arms->enabled());
 }
 
 TEST_F(Body, AfterASwitchToThirdPersonTheBodyTurnsSlowlyThenSpeedsUp) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
 #include "tests/game/weapons/WeaponFixture.h"
 
 using weapontest::WeaponTest;
@@ -160,13 +161,49 @@ INSTANTIATE_TEST_SUITE_P(Views, Shells,
 TEST_F(WeaponTest, TheMuzzleFlashShowsAndFadesOut) {
     gun([](WeaponBehavior& g) { g.semiAuto = true; });
     auto& flash = w->muzzleFlash->gameObject();
+    auto* glow = flash.addComponent<engine::MeshRenderer>();
     EXPECT_FALSE(flash.activeSelf());
     holdFire(1.0 / 60);
     EXPECT_TRUE(flash.activeSelf());
     EXPECT_GT(w->muzzleFlashAlpha(), 0.3f);
-    runFor(0.2);
+    float shown = glow->tint.a;
+    EXPECT_FLOAT_EQ(shown, w->muzzleFlashAlpha()) << "the renderer draws the flash at its alpha";
+    runFor(0.05);
+    EXPECT_LT(glow->tint.a, shown - 0.1f) << "the drawn flash fades with it";
+    EXPECT_FLOAT_EQ(glow->tint.a, w->muzzleFlashAlpha());
+    runFor(0.15);
     EXPECT_FALSE(flash.activeSelf()) << "3.5 alpha a second fades 0.5 in under 0.15 s";
     EXPECT_EQ(tracer->visible(), true);
+}
+
+// Under a roof the sun does not reach the view: the gun darkens toward the switcher's shade
+// colour, and comes back to white in the open; guns that do not shade stay white.
+TEST_F(WeaponTest, AGunInTheShadeDarkensTowardTheShadeColour) {
+    struct Row {
+        const char* what;
+        bool shadeWeapon, roof;
+        float red;  // the model's tint after a second
+    };
+    const Row rows[] = {
+        {"under a roof", true, true, 0.5f}, {"in the open", true, false, 1}, {"not shading", false, true, 1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        engine::GameObject* roof = nullptr;
+        if (r.roof) {
+            roof = object("Roof", {0, 5, 0});
+            box(roof, {20, 0.5f, 20});
+        }
+        gun([&](WeaponBehavior& g) { g.shadeWeapon = r.shadeWeapon; });
+        auto* model = w->weaponMesh->addComponent<engine::MeshRenderer>();
+        w->situation.haveSun = true;
+        w->situation.toSun = engine::Vec3{0.3f, 1, 0.2f}.normalized();
+        w->situation.shadeColor = {0.5f, 0.5f, 0.6f, 1};
+        runFor(1.0);
+        EXPECT_NEAR(model->tint.r, r.red, 0.02f);
+        EXPECT_FLOAT_EQ(model->tint.a, 1);
+        w->gameObject().setActive(false);
+        if (roof) roof->setActive(false);
+    }
 }
 
 }  // namespace
