@@ -19,8 +19,7 @@
 namespace {
 
 constexpr const char* kHud = "/gpUiManager";
-constexpr float kReach = 2.0f;       // metres from a way point that count as there
-constexpr float kPunchReach = 2.2f;  // metres from an enemy to punch it
+constexpr float kReach = 2.0f;  // metres from a way point that count as there
 
 float flat(engine::Vec3 a, engine::Vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
@@ -34,7 +33,15 @@ engine::GameObject* shown(const std::string& path) {
 }  // namespace
 
 PlaytestBot::PlaytestBot(int level, StreetGraph streets, double timeLimit)
-    : level_(level), streets_(std::move(streets)), timeLimit_(timeLimit) {}
+    : level_(level), streets_(std::move(streets)), timeLimit_(timeLimit) {
+    hands_.press = [this](const std::string& button, const std::string& why) {
+        return pressIfShown(std::string(kHud) + "/" + button, why);
+    };
+    hands_.steer = [this](engine::Vec3 toward) {
+        if (auto* robot = shown("/character")) walkTowards(toward, robot);
+    };
+    hands_.say = [this](const std::string& what) { decide(what); };
+}
 
 void PlaytestBot::decide(const std::string& what) {
     char t[32];
@@ -63,6 +70,14 @@ bool PlaytestBot::pressIfShown(const std::string& path, const std::string& why) 
 engine::GameObject* PlaytestBot::goal(std::string& what) {
     auto* record = engine::find("/levelHandler/Level" + std::to_string(level_));
     if (!record) return nullptr;
+    // Enemies first: they would follow the robot and beat it while it carries someone.
+    if (auto* robot = engine::find("/character")) {
+        foe_ = fight_.nearest(record, robot->transform().position());
+        if (foe_) {
+            what = BotFight::describe(foe_);
+            return foe_.body;
+        }
+    }
     for (auto& c : record->children()) {
         if (!c->activeInHierarchy()) continue;
         if (c->name() == "PickUpSpot") {
@@ -77,17 +92,7 @@ engine::GameObject* PlaytestBot::goal(std::string& what) {
             what = "the final spot";
             return c.get();
         }
-    // Enemies: the nearest active one tagged for the robot's blows and rockets.
-    auto* robot = engine::find("/character");
-    engine::GameObject* nearest = nullptr;
-    float gap = 1e9f;
-    for (auto* e : engine::Engine::current().scene().findWithTag("Enemy")) {
-        if (!e->activeInHierarchy() || !robot) continue;
-        float d = flat(e->transform().position(), robot->transform().position());
-        if (d < gap) gap = d, nearest = e;
-    }
-    if (nearest) what = "the enemy " + nearest->name();
-    return nearest;
+    return nullptr;
 }
 
 int PlaytestBot::pickUpSpotsDone() const {
@@ -134,8 +139,9 @@ void PlaytestBot::endFrame() {
 
     const std::string hud = kHud;
     if (shown(hud + "/levelCompleteDialogue") || shown(hud + "/tutorialEndDialogue")) {
-        char t[64];
-        std::snprintf(t, sizeof t, "level %d complete after %.1f s of play", level_, playTime_);
+        char t[96];
+        std::snprintf(t, sizeof t, "level %d complete after %.1f s of play, %.0f health left", level_,
+                      playTime_, GameConstants::hitPointsLeft);
         return finish(0, t);
     }
     if (shown(hud + "/levelFailDialogue")) return finish(1, "level " + std::to_string(level_) + " failed");
@@ -183,7 +189,7 @@ void PlaytestBot::endFrame() {
     }
     engine::Vec3 at = target->transform().position();
     engine::Vec3 pos = robot->transform().position();
-    bool enemy = what.rfind("the enemy", 0) == 0;
+    const bool enemy = foe_.body == target;
     if (what != goalName_) {
         goalName_ = what;
         way_ = streets_.route(pos, at);
@@ -194,14 +200,7 @@ void PlaytestBot::endFrame() {
         decide("heading for " + what + t);
         stuckFor_ = 0;
     }
-    if (enemy && flat(pos, at) < kPunchReach) {
-        stopWalking();
-        punchIn_ -= dt;
-        if (punchIn_ <= 0 &&
-            pressIfShown(hud + "/RobotButtons/PunchButton", "next to " + what + ": punching"))
-            punchIn_ = 0.6;
-        return;
-    }
+    if (enemy && fight_.engage(foe_, *robot, dt, hands_)) return;
     if (enemy) way_.back() = at;  // enemies move: follow them
     while (next_ + 1 < way_.size() && flat(pos, way_[next_]) < kReach) ++next_;
     // Stuck against something (a lamp post, a bench): a sidestep to the right, then on again;

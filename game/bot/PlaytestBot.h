@@ -2,8 +2,8 @@
 // Plays a level with no hands, through the inputs a player has: it presses the HUD's buttons
 // (the objective's OK, the cut-scene skip, the pick-up button, punch), holds the on-screen
 // stick towards where it wants to go and never touches the robot itself. It walks the streets
-// (StreetGraph) to the level's active spot: the pick-up spot, then the final spot; on a level
-// with enemies it walks up to the nearest and punches. One log line per decision. It ends the
+// (StreetGraph) to the nearest live enemy and fights it (BotFight) until none is left, then to
+// the level's active spot: the pick-up spot, then the final spot. One log line per decision. It ends the
 // run when the level is complete (result 0), failed, or out of time (result 1).
 
 #include <optional>
@@ -12,6 +12,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/System.h"
+#include "game/bot/BotFight.h"
 #include "game/bot/StreetGraph.h"
 
 namespace engine {
@@ -54,7 +55,9 @@ class PlaytestBot : public engine::System {
     double stuckFor_ = 0;
     double sidestepFor_ = 0;
     int stuckTimes_ = 0;
-    double punchIn_ = 0;
+    BotFight fight_;
+    BotFight::Hands hands_;
+    BotFight::Foe foe_;
     double pickUpIn_ = 0;  // game seconds until the lift is over
     int pickUps_ = 0;      // pick-up presses so far
     bool walking_ = false;

@@ -97,14 +97,21 @@ TR = (1, 0)
 TOP = (0.5, 0)
 
 
+def combo(move):
+    return binding("PunchAnim", move, target="/character", component="animController")
+
+
 def robot_buttons():
     big, mid = (150, 150), (124, 124)
     return [
         button("FlyButton", "FLY", "#2f80edd8", BR, (-110, -290), mid, click=binding("flyButtonPressed"),
                key="F", pad="y", pid="fly", active=False),
-        button("PunchButton", "PUNCH", "#e0533cd8", BR, (-120, -120), big, click=binding("PunchButtonPressed"),
+        # A blow is the robot's move and its limbs' colliders switched on for it (animController).
+        button("PunchButton", "PUNCH", "#e0533cd8", BR, (-120, -120), big,
+               click=[binding("PunchButtonPressed"), combo("simplepunch")],
                key="J", pad="x", pid="punch", active=False),
-        button("KickButton", "KICK", "#e08a3cd8", BR, (-285, -100), mid, click=binding("KickButtonPressed"),
+        button("KickButton", "KICK", "#e08a3cd8", BR, (-285, -100), mid,
+               click=[binding("KickButtonPressed"), combo("Attack2")],
                key="K", pad="b", pid="kick", active=False),
         button("EquipWeaponButton", "ARMS", "#7d5ce0d8", BR, (-255, -250), mid,
                click=binding("equipWeaponButtonPressed"), key="L", pad="leftshoulder", pid="equip", active=False),

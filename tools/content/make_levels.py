@@ -136,10 +136,11 @@ def record(n, entry, marks, roads):
     if kind == "T":
         children.append({"prefab": "Tutorial"})  # the lesson: tools/content/make_frontend.py
     if kind == "D":
-        # A dual level offers first person: the robot can step out at the engine-switch spot a
-        # short way down the road from its start.
-        ahead = [0, 0, 12] if start_yaw == 0 else [12, 0, 0]
-        at = [start[i] + ahead[i] for i in range(3)]
+        # A dual level offers first person: the robot can step out at the engine-switch spot on
+        # the pavement beside its start. Not on the road: the ways to the mission run along
+        # it, and a walk there would switch the robot out on its way.
+        side = [7, 0, 0] if start_yaw == 0 else [0, 0, 7]
+        at = [start[i] + side[i] for i in range(3)]
         children.append(spot("SwitchSpot", f"l{n}switch", "SwitchEnginesHandler", at, GLOW["switch"], True))
     return {"name": f"Level{n}", "id": f"l{n}", "active": False, "components": components, "children": children,
             "_mission": mission, "_handler": handler}
