@@ -275,6 +275,22 @@ def loading(name, pid, text="Loading..."):
         label("Label", text, size=(600, 80), font_size=40, bold=True)])
 
 
+# What the skip swaps, by level: its dummy criminals and its camera; and the real criminals of
+# levels 2, 4, 5, 9 and 10, one entry each in that order, the one the level's number picks.
+SKIP_DUMMIES = {2: "l2dummies", 5: "l5dummies", 8: "l8dummies", 10: "l10dummies", 15: "l15dummies"}
+SKIP_CAMERAS = {2: "CutSceneCam", 4: "l4cut", 5: "CutSceneCam", 8: "CutSceneCam", 9: "CutSceneCam",
+                10: "CutSceneCam", 15: "CutSceneCam"}
+SKIP_REAL = [2, 4, 5, 9, 10]
+
+
+def skip_handler():
+    at = lambda n, name: f"/levelHandler/Level{n}/{name}"  # noqa: E731
+    return {"type": "CutSceneSkipHandler",
+            "dummyCriminals": [at(n, o) for n, o in SKIP_DUMMIES.items()],
+            "realcriminal": [at(n, f"l{n}real") for n in SKIP_REAL],
+            "cutsceneCam": [at(n, o) for n, o in SKIP_CAMERAS.items()]}
+
+
 def group(name, pid, children, active=False):
     return {"name": name, "id": pid, "active": active, "components": [rect(stretch=True)], "children": children}
 
@@ -323,10 +339,11 @@ def hud():
         loading("dummyLoading", "dummyloading"),
         loading("LoadingScreen", "loadingscreen", "Please wait..."),
     ]
-    # The skip button carries its own handler.
+    # The skip button carries its own handler, which swaps the cut scene's cast for the playable
+    # one at once (the objects tools/content/make_levels.py writes).
     for c in children:
         if c.get("id") == "skip":
-            c["components"].append({"type": "CutSceneSkipHandler"})
+            c["components"].append(skip_handler())
     ids = lambda *names: ["#" + n for n in names]
     manager = {
         "type": "GpUiManager",
