@@ -111,6 +111,16 @@ def spot(name, pid, handler, pos, glow, active, extra=None):
         ]}
 
 
+STORY_LEVELS = 10  # the levels after these are the extra battle levels, which announce their own counts
+ENEMY_PREFABS = {"EnemyCriminalMale", "EnemyCriminalFemale", "EnemyOfficerMale", "EnemyOfficerFemale",
+                 "EnemyCivilianMale", "ShooterCriminal", "ShooterOfficer", "EnemyRobotFighter"}
+
+
+def enemies(objects):
+    """How many enemy prefabs stand among `objects` and their children."""
+    return sum((o.get("prefab") in ENEMY_PREFABS) + enemies(o.get("children", [])) for o in objects)
+
+
 def record(n, entry, marks, roads):
     mission, handler, kind, criminals, place, pick, final, objective = entry
     where, yaw = marks[place][:2]
@@ -130,6 +140,10 @@ def record(n, entry, marks, roads):
         children.append(spot("FinalSpot", f"l{n}final", "FinalSpotHandler", fpos, GLOW["final"], False))
     components = [model]
     script, content = level_scenes.scene(n, handler, marks, f"l{n}pickspot" if pick else None)
+    if kind in "SD" and n <= STORY_LEVELS:
+        # The level is won on kills: as many real criminals as the record announces.
+        real = enemies(content or [])
+        assert real == criminals, f"level {n}: {real} real criminals in its content, the record says {criminals}"
     if script:
         components.append(script)
         children += content
