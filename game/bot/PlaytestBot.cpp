@@ -71,6 +71,7 @@ engine::GameObject* PlaytestBot::goal(std::string& what) {
     auto* record = engine::find("/levelHandler/Level" + std::to_string(level_));
     if (!record) return nullptr;
     // Enemies first: they would follow the robot and beat it while it carries someone.
+    foe_ = {};
     if (auto* robot = engine::find("/character")) {
         foe_ = fight_.nearest(record, robot->transform().position());
         if (foe_) {

@@ -1,10 +1,10 @@
 #pragma once
 // Plays a level with no hands, through the inputs a player has: it presses the HUD's buttons
-// (the objective's OK, the cut-scene skip, the pick-up button, punch), holds the on-screen
+// (the objective's OK, the cut-scene skip, the pick-up button, punch and kick), holds the on-screen
 // stick towards where it wants to go and never touches the robot itself. It walks the streets
 // (StreetGraph) to the nearest live enemy and fights it (BotFight) until none is left, then to
-// the level's active spot: the pick-up spot, then the final spot. One log line per decision. It ends the
-// run when the level is complete (result 0), failed, or out of time (result 1).
+// the level's active spot: the pick-up spot, then the final spot. One log line per decision.
+// It ends the run when the level is complete (result 0), failed, or out of time (result 1).
 
 #include <optional>
 #include <string>
