@@ -93,22 +93,19 @@ def crowd(n, tag, prefab, centre, count, radius=2.5, clip="idle", active=True):
     return people
 
 
-# The playable criminals: melee fighters of both sexes, and where a scene has room a gunman who
-# keeps his distance.
+# The playable criminals fight hand to hand, men and women. No gunmen: a gunman on the ground
+# is out of reach of everything the robot carries (its rockets fly to an aim point above his
+# head, its miniguns' aim lines pass over him, its blows do not hurt him).
 MELEE = ["EnemyCriminalMale", "EnemyCriminalMale", "EnemyCriminalFemale"]
 
 
-def criminals(n, tag, centre, count, radius=2.5, shooters=0, at=None):
+def criminals(n, tag, centre, count, radius=2.5, at=None):
     """`count` real criminals standing where crowd() puts its dummies (or at the points `at`),
-    facing the middle; the last `shooters` of them carry guns."""
+    facing the middle."""
     spots = at or [v(centre, radius * math.sin(2 * math.pi * i / count), 0, radius * math.cos(2 * math.pi * i / count))
                    for i in range(count)]
-    out = []
-    for i, pos in enumerate(spots):
-        prefab = "ShooterCriminal" if i >= count - shooters else MELEE[i % len(MELEE)]
-        out.append({"prefab": prefab, "name": f"l{n}{tag}{i}", "position": v(pos),
-                    "rotation": [0, yaw_to(pos, centre), 0]})
-    return out
+    return [{"prefab": MELEE[i % len(MELEE)], "name": f"l{n}{tag}{i}", "position": v(pos),
+             "rotation": [0, yaw_to(pos, centre), 0]} for i, pos in enumerate(spots)]
 
 
 def scene(n, handler, marks, pick_id):
@@ -188,9 +185,8 @@ def scene(n, handler, marks, pick_id):
         # The handler switches its traffic car off when it is made and on after the scene: the
         # driver's gang, left behind on the corner the robot comes from, between it and the victim.
         gang = v(at, -9, 0, 0)
-        kids.append(group(f"l{n}real", criminals(n, "r", gang, 3, shooters=0,
-                                                 at=[v(gang, 0, 0.15, -5), v(gang, 2, 0.15, 5), v(gang, 4, 0.15, -6)]),
-                          active=False))
+        kids.append(group(f"l{n}real", criminals(n, "r", gang, 3, at=[v(gang, 0, 0.15, -5), v(gang, 2, 0.15, 5),
+                                                                    v(gang, 4, 0.15, -6)]), active=False))
     elif handler in ("DrugDealing", "OfficeRobbery", "CarTheft", "HiestHandler"):
         place = {"DrugDealing": "criminalsGathering", "OfficeRobbery": "officeLobby", "CarTheft": "policeParking",
                  "HiestHandler": "museum"}[handler]
@@ -198,8 +194,7 @@ def scene(n, handler, marks, pick_id):
         count = {"DrugDealing": 5, "OfficeRobbery": 6, "CarTheft": 3, "HiestHandler": 4}[handler]
         kids += rig(n, at, 6, (-12, 0, -12), (12, 2, -10))
         kids.append(group(f"l{n}dummies", crowd(n, "d", "CriminalMale", at, count, clip="Talking2")))
-        gunmen = {"DrugDealing": 0, "OfficeRobbery": 0, "CarTheft": 0}
-        reals = criminals(n, "r", at, count, shooters=gunmen[handler]) if handler in gunmen else []
+        reals = criminals(n, "r", at, count) if handler != "HiestHandler" else []
         kids.append(group(f"l{n}real", reals, active=False))
         comp.update({"cutSceneCam": f"#l{n}cam", "dummyCriminals": f"#l{n}dummies", "realCriminals": f"#l{n}real"})
         if handler == "CarTheft":
@@ -214,7 +209,7 @@ def scene(n, handler, marks, pick_id):
         gang = v(at, 0, 0, -8)
         kids.append(group(f"l{n}cut", rig(n, at, 8, (-16, 0, -10), (12, 3, -14)) + [
             group(f"l{n}dummies", crowd(n, "d", "CriminalMale", gang, 4, clip="Talking2"))]))
-        kids.append(group(f"l{n}real", criminals(n, "r", gang, 4, shooters=0), active=False))
+        kids.append(group(f"l{n}real", criminals(n, "r", gang, 4), active=False))
         kids += actor(f"l{n}bus", "Bus", v(marks["busStopLane"][0], 0, 0, 0), 90)
         kids += actor(f"l{n}driver", "CivilianMale", v(at, -3, 0, 1), 90, clip="idle")
         kids.append(blast(f"l{n}blast", v(marks["busStopLane"][0], 0, 1.5, 0)))
@@ -234,7 +229,7 @@ def scene(n, handler, marks, pick_id):
                           actor(f"l{n}c4", "CriminalMale", gang[1], 300, active=False, clip="attack1") +
                           actor(f"l{n}c5", "CriminalFemale", gang[2], 120, active=False, clip="Talking2")))
         # The real gang: the first attacker, the three, and a lookout at the mouth of the alley.
-        kids.append(group(f"l{n}real", criminals(n, "r", v(at, 0.4, 0, 0), 5, shooters=0,
+        kids.append(group(f"l{n}real", criminals(n, "r", v(at, 0.4, 0, 0), 5,
                                                  at=[v(at, -1, 0, 0)] + gang + [v(at, -4, 0, -2.5)]), active=False))
         comp.update({"cutSceneCam": f"#l{n}cam", "dummyCriminals": f"#l{n}dummies", "rescueObjs": f"#l{n}real",
                      "criminal1": f"#l{n}c1m", "criminal2": f"#l{n}victimm", "criminal3": f"#l{n}c3",
