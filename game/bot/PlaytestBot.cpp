@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "game/missions/PickUpHandler.h"
+#include "game/missions/RobotBattleHandler.h"
 #include "game/state/GameConstants.h"
 #include "kits/hero/HeroController.h"
 #include "kits/joystick/VirtualJoystick.h"
@@ -19,8 +20,7 @@
 namespace {
 
 constexpr const char* kHud = "/gpUiManager";
-constexpr float kReach = 2.0f;       // metres from a way point that count as there
-constexpr float kPunchReach = 2.2f;  // metres from an enemy to punch it
+constexpr float kReach = 2.0f;  // metres from a way point that count as there
 
 float flat(engine::Vec3 a, engine::Vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
@@ -35,7 +35,13 @@ engine::GameObject* shown(const std::string& path) {
 
 PlaytestBot::PlaytestBot(int level, StreetGraph streets, double timeLimit)
     : level_(level), streets_(std::move(streets)), timeLimit_(timeLimit) {
-    if (level_ > GameConstants::TotalLevels) waves_ = std::make_unique<WavePlay>(*this);
+    hands_.press = [this](const std::string& button, const std::string& why) {
+        return pressIfShown(std::string(kHud) + "/" + button, why);
+    };
+    hands_.steer = [this](engine::Vec3 toward) {
+        if (auto* robot = shown("/character")) walkTowards(toward, robot);
+    };
+    hands_.say = [this](const std::string& what) { decide(what); };
 }
 
 PlaytestBot::~PlaytestBot() = default;
@@ -67,6 +73,15 @@ bool PlaytestBot::pressIfShown(const std::string& path, const std::string& why) 
 engine::GameObject* PlaytestBot::goal(std::string& what) {
     auto* record = engine::find("/levelHandler/Level" + std::to_string(level_));
     if (!record) return nullptr;
+    // Enemies first: they would follow the robot and beat it while it carries someone.
+    foe_ = {};
+    if (auto* robot = engine::find("/character")) {
+        foe_ = fight_.nearest(record, robot->transform().position());
+        if (foe_) {
+            what = BotFight::describe(foe_);
+            return foe_.body;
+        }
+    }
     for (auto& c : record->children()) {
         if (!c->activeInHierarchy()) continue;
         if (c->name() == "PickUpSpot") {
@@ -81,17 +96,7 @@ engine::GameObject* PlaytestBot::goal(std::string& what) {
             what = "the final spot";
             return c.get();
         }
-    // Enemies: the nearest active one tagged for the robot's blows and rockets.
-    auto* robot = engine::find("/character");
-    engine::GameObject* nearest = nullptr;
-    float gap = 1e9f;
-    for (auto* e : engine::Engine::current().scene().findWithTag("Enemy")) {
-        if (!e->activeInHierarchy() || !robot) continue;
-        float d = flat(e->transform().position(), robot->transform().position());
-        if (d < gap) gap = d, nearest = e;
-    }
-    if (nearest) what = "the enemy " + nearest->name();
-    return nearest;
+    return nullptr;
 }
 
 int PlaytestBot::pickUpSpotsDone() const {
@@ -132,14 +137,24 @@ void PlaytestBot::walkTowards(engine::Vec3 target, engine::GameObject* robot, fl
 void PlaytestBot::endFrame() {
     if (result_) return;
     if (engine::SceneManager::activeSceneName() != "GamePlay") return;
+    if (!wavesChecked_) {
+        // A level is played for its waves when its content holds a battle script (the extra
+        // levels but the double rescue); the rest are won by their objective.
+        wavesChecked_ = true;
+        auto* record = engine::find("/levelHandler/Level" + std::to_string(level_));
+        if (level_ > GameConstants::TotalLevels && record &&
+            record->getComponentInChildren<RobotBattleHandler>(true))
+            waves_ = std::make_unique<WavePlay>(*this);
+    }
     const double dt = engine::Time::deltaTime();
     if (playing_) playTime_ += dt;
     if (playTime_ > timeLimit_) return finish(1, "out of time: giving up");
 
     const std::string hud = kHud;
     if (shown(hud + "/levelCompleteDialogue") || shown(hud + "/tutorialEndDialogue")) {
-        char t[64];
-        std::snprintf(t, sizeof t, "level %d complete after %.1f s of play", level_, playTime_);
+        char t[96];
+        std::snprintf(t, sizeof t, "level %d complete after %.1f s of play, %.0f health left", level_,
+                      playTime_, GameConstants::hitPointsLeft);
         return finish(0, t);
     }
     if (shown(hud + "/levelFailDialogue")) return finish(1, "level " + std::to_string(level_) + " failed");
@@ -192,6 +207,8 @@ void PlaytestBot::endFrame() {
             goalName_.clear();
             return;
         }
+        foe_ = {};
+        foe_.body = target;
     } else {
         target = goal(what);
     }
@@ -202,7 +219,7 @@ void PlaytestBot::endFrame() {
     }
     engine::Vec3 at = target->transform().position();
     engine::Vec3 pos = robot->transform().position();
-    bool enemy = what.rfind("the enemy", 0) == 0;
+    const bool enemy = foe_.body == target;
     if (what != goalName_) {
         goalName_ = what;
         way_ = streets_.route(pos, at);
@@ -213,25 +230,7 @@ void PlaytestBot::endFrame() {
         decide("heading for " + what + t);
         stuckFor_ = 0;
     }
-    if (enemy && flat(pos, at) < kPunchReach) {
-        // A blow lands only ahead of the robot: a light push of the stick turns it to face first.
-        engine::Vec3 to = at - pos, ahead = robot->transform().forward();
-        to.y = ahead.y = 0;
-        if (to.sqrLength() > 1e-4f && engine::dot(to.normalized(), ahead.normalized()) < 0.93f) {
-            walkTowards(pos + to.normalized() * 0.3f, robot, 0.3f);
-            return;
-        }
-        stopWalking();
-        punchIn_ -= dt;
-        const bool kick = blows_ % 2 == 1;
-        if (punchIn_ <= 0 &&
-            pressIfShown(hud + (kick ? "/RobotButtons/KickButton" : "/RobotButtons/PunchButton"),
-                         "next to " + what + (kick ? ": kicking" : ": punching"))) {
-            ++blows_;
-            punchIn_ = 1.1;
-        }
-        return;
-    }
+    if (enemy && fight_.engage(foe_, *robot, dt, hands_)) return;
     if (enemy) way_.back() = at;  // enemies move: follow them
     while (next_ + 1 < way_.size() && flat(pos, way_[next_]) < kReach) ++next_;
     // Stuck against something (a lamp post, a bench): a sidestep to the right, then on again;

@@ -1,11 +1,11 @@
 #pragma once
 // Plays a level with no hands, through the inputs a player has: it presses the HUD's buttons
-// (the objective's OK, the cut-scene skip, the pick-up button, punch), holds the on-screen
+// (the objective's OK, the cut-scene skip, the pick-up button, punch and kick), holds the on-screen
 // stick towards where it wants to go and never touches the robot itself. It walks the streets
-// (StreetGraph) to the level's active spot: the pick-up spot, then the final spot; on a level
-// with enemies it walks up to the nearest and punches. On a wave level (WavePlay) it fights the
-// waves, by flight where they stand on a roof, and the level counts as complete when it has
-// survived three. One log line per decision. It ends the run when the level is complete
+// (StreetGraph) to the nearest live enemy and fights it (BotFight) until none is left, then to
+// the level's active spot: the pick-up spot, then the final spot. On a wave level (WavePlay) it
+// fights the waves, by flight where they stand on a roof, and the level counts as complete when
+// it has survived three. One log line per decision. It ends the run when the level is complete
 // (result 0), failed, or out of time (result 1).
 
 #include <memory>
@@ -15,6 +15,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/System.h"
+#include "game/bot/BotFight.h"
 #include "game/bot/StreetGraph.h"
 #include "game/bot/WavePlay.h"
 
@@ -62,10 +63,12 @@ class PlaytestBot : public engine::System {
     double stuckFor_ = 0;
     double sidestepFor_ = 0;
     int stuckTimes_ = 0;
-    double punchIn_ = 0;
-    int blows_ = 0;        // punches and kicks so far, which take turns
+    BotFight fight_;
+    BotFight::Hands hands_;
+    BotFight::Foe foe_;
     double pickUpIn_ = 0;  // game seconds until the lift is over
     int pickUps_ = 0;      // pick-up presses so far
     bool walking_ = false;
     std::unique_ptr<WavePlay> waves_;  // on the wave levels only
+    bool wavesChecked_ = false;
 };

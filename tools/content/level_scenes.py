@@ -93,6 +93,21 @@ def crowd(n, tag, prefab, centre, count, radius=2.5, clip="idle", active=True):
     return people
 
 
+# The playable criminals fight hand to hand, men and women. No gunmen: a gunman on the ground
+# is out of reach of everything the robot carries (its rockets fly to an aim point above his
+# head, its miniguns' aim lines pass over him, its blows do not hurt him).
+MELEE = ["EnemyCriminalMale", "EnemyCriminalMale", "EnemyCriminalFemale"]
+
+
+def criminals(n, tag, centre, count, radius=2.5, at=None):
+    """`count` real criminals standing where crowd() puts its dummies (or at the points `at`),
+    facing the middle."""
+    spots = at or [v(centre, radius * math.sin(2 * math.pi * i / count), 0, radius * math.cos(2 * math.pi * i / count))
+                   for i in range(count)]
+    return [{"prefab": MELEE[i % len(MELEE)], "name": f"l{n}{tag}{i}", "position": v(pos),
+             "rotation": [0, yaw_to(pos, centre), 0]} for i, pos in enumerate(spots)]
+
+
 def scene(n, handler, marks, pick_id):
     """The mission content of level n. `pick_id` is the id of the record's pick-up spot (or None)."""
     import wave_scenes  # the wave levels' scenes, built on the helpers above
@@ -170,7 +185,12 @@ def scene(n, handler, marks, pick_id):
              "dummyAmbulance": f"#l{n}ambStuck"}]})
         comp.update({"cutSceneCam": f"#l{n}cam", "walkingPerson": f"#l{n}walker", "pickingSpot": spot,
                      "wheelAnims": wheels(n, f"l{n}car"), "walkingDelay": 1, "hitDelay": 2.5,
-                     "realInjuredPerson": f"#l{n}hurt", "trafficCar": None})
+                     "realInjuredPerson": f"#l{n}hurt", "trafficCar": f"#l{n}real"})
+        # The handler switches its traffic car off when it is made and on after the scene: the
+        # driver's gang, left behind on the corner the robot comes from, between it and the victim.
+        gang = v(at, -9, 0, 0)
+        kids.append(group(f"l{n}real", criminals(n, "r", gang, 3, at=[v(gang, 0, 0.15, -5), v(gang, 2, 0.15, 5),
+                                                                    v(gang, 4, 0.15, -6)]), active=False))
     elif handler in ("DrugDealing", "OfficeRobbery", "CarTheft", "HiestHandler"):
         place = {"DrugDealing": "criminalsGathering", "OfficeRobbery": "officeLobby", "CarTheft": "policeParking",
                  "HiestHandler": "museum"}[handler]
@@ -178,7 +198,8 @@ def scene(n, handler, marks, pick_id):
         count = {"DrugDealing": 5, "OfficeRobbery": 6, "CarTheft": 3, "HiestHandler": 4}[handler]
         kids += rig(n, at, 6, (-12, 0, -12), (12, 2, -10))
         kids.append(group(f"l{n}dummies", crowd(n, "d", "CriminalMale", at, count, clip="Talking2")))
-        kids.append(group(f"l{n}real", [], active=False))
+        reals = criminals(n, "r", at, count) if handler != "HiestHandler" else []
+        kids.append(group(f"l{n}real", reals, active=False))
         comp.update({"cutSceneCam": f"#l{n}cam", "dummyCriminals": f"#l{n}dummies", "realCriminals": f"#l{n}real"})
         if handler == "CarTheft":
             kids += actor(f"l{n}car", "CarWhite", v(at, 4, 0, 0), 90)
@@ -187,24 +208,34 @@ def scene(n, handler, marks, pick_id):
             comp["delayTime"] = 6
     elif handler == "BusBlast":
         at = P("busStop")
-        kids += rig(n, at, 8, (-16, 0, -10), (12, 3, -14))
+        # The bombers watch from across the pavement; they belong to the shot, so they leave with
+        # the camera and the real ones take their places.
+        gang = v(at, 0, 0, -8)
+        kids.append(group(f"l{n}cut", rig(n, at, 8, (-16, 0, -10), (12, 3, -14)) + [
+            group(f"l{n}dummies", crowd(n, "d", "CriminalMale", gang, 4, clip="Talking2"))]))
+        kids.append(group(f"l{n}real", criminals(n, "r", gang, 4), active=False))
         kids += actor(f"l{n}bus", "Bus", v(marks["busStopLane"][0], 0, 0, 0), 90)
         kids += actor(f"l{n}driver", "CivilianMale", v(at, -3, 0, 1), 90, clip="idle")
         kids.append(blast(f"l{n}blast", v(marks["busStopLane"][0], 0, 1.5, 0)))
         kids.append(fire(f"l{n}after", v(marks["busStopLane"][0], 0, 1.0, 0), active=False, scale=2))
-        kids.append(group(f"l{n}dummies", crowd(n, "d", "CriminalMale", v(at, 0, 0, -8), 4, clip="run")))
-        comp.update({"cutSceneCam": f"#l{n}cam", "explosionParticles": f"#l{n}blast", "afterexplosion": f"#l{n}after",
-                     "driver": f"#l{n}driver", "pickingSpot": None, "gestureTime": 2, "cutSceneEndTime": 3})
+        # A shooting level has no pick-up: what the script shows at the end is the gang.
+        comp.update({"cutSceneCam": f"#l{n}cut", "explosionParticles": f"#l{n}blast", "afterexplosion": f"#l{n}after",
+                     "driver": f"#l{n}driver", "pickingSpot": f"#l{n}real", "gestureTime": 2, "cutSceneEndTime": 3})
     elif handler == "BeatingAnInnocent":
         at = P("alleyEntrance")
         kids += rig(n, at, 8, (-10, 0, -9), (9, 1, -9), height=3)
         kids += actor(f"l{n}c1", "CriminalMale", v(at, -1, 0, 0), 90, clip="idle")
         kids += actor(f"l{n}victim", "CivilianMale", v(at, 0.4, 0, 0), 270, clip="idle")
-        kids += actor(f"l{n}c3", "CriminalMale", v(at, 1.8, 0, 1), 240, active=False, clip="attack")
-        kids += actor(f"l{n}c4", "CriminalMale", v(at, 1.8, 0, -1), 300, active=False, clip="attack1")
-        kids += actor(f"l{n}c5", "CriminalFemale", v(at, -1.5, 0, 1.5), 120, active=False, clip="Talking2")
-        kids.append(group(f"l{n}real", [], active=False))
-        comp.update({"cutSceneCam": f"#l{n}cam", "dummyCriminals": f"#l{n}c3", "rescueObjs": f"#l{n}real",
+        # The three who join the beating at black leave together at the end of the scene.
+        gang = [v(at, 1.8, 0, 1), v(at, 1.8, 0, -1), v(at, -1.5, 0, 1.5)]
+        kids.append(group(f"l{n}dummies",
+                          actor(f"l{n}c3", "CriminalMale", gang[0], 240, active=False, clip="attack") +
+                          actor(f"l{n}c4", "CriminalMale", gang[1], 300, active=False, clip="attack1") +
+                          actor(f"l{n}c5", "CriminalFemale", gang[2], 120, active=False, clip="Talking2")))
+        # The real gang: the first attacker, the three, and a lookout at the mouth of the alley.
+        kids.append(group(f"l{n}real", criminals(n, "r", v(at, 0.4, 0, 0), 5,
+                                                 at=[v(at, -1, 0, 0)] + gang + [v(at, -4, 0, -2.5)]), active=False))
+        comp.update({"cutSceneCam": f"#l{n}cam", "dummyCriminals": f"#l{n}dummies", "rescueObjs": f"#l{n}real",
                      "criminal1": f"#l{n}c1m", "criminal2": f"#l{n}victimm", "criminal3": f"#l{n}c3",
                      "criminal4": f"#l{n}c4", "criminal5": f"#l{n}c5", "fadeImage": "/gpUiManager/fadeImage",
                      "punchTime": 1.5, "kickTime": 1.5, "endTime": 2})

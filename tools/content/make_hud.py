@@ -46,14 +46,21 @@ TR = (1, 0)
 TOP = (0.5, 0)
 
 
+def combo(move):
+    return binding("PunchAnim", move, target="/character", component="animController")
+
+
 def robot_buttons():
     big, mid = (150, 150), (124, 124)
     return [
         button("FlyButton", "FLY", "#2f80edd8", BR, (-110, -290), mid, click=binding("flyButtonPressed"),
                key="F", pad="y", pid="fly", active=False),
-        button("PunchButton", "PUNCH", "#e0533cd8", BR, (-120, -120), big, click=binding("PunchButtonPressed"),
+        # A blow is the robot's move and its limbs' colliders switched on for it (animController).
+        button("PunchButton", "PUNCH", "#e0533cd8", BR, (-120, -120), big,
+               click=[binding("PunchButtonPressed"), combo("simplepunch")],
                key="J", pad="x", pid="punch", active=False),
-        button("KickButton", "KICK", "#e08a3cd8", BR, (-285, -100), mid, click=binding("KickButtonPressed"),
+        button("KickButton", "KICK", "#e08a3cd8", BR, (-285, -100), mid,
+               click=[binding("KickButtonPressed"), combo("Attack2")],
                key="K", pad="b", pid="kick", active=False),
         button("EquipWeaponButton", "ARMS", "#7d5ce0d8", BR, (-255, -250), mid,
                click=binding("equipWeaponButtonPressed"), key="L", pad="leftshoulder", pid="equip", active=False),
@@ -217,6 +224,22 @@ def loading(name, pid, text="Loading..."):
         label("Label", text, size=(600, 80), font_size=40, bold=True)])
 
 
+# What the skip swaps, by level: its dummy criminals and its camera; and the real criminals of
+# levels 2, 4, 5, 9 and 10, one entry each in that order, the one the level's number picks.
+SKIP_DUMMIES = {2: "l2dummies", 5: "l5dummies", 8: "l8dummies", 10: "l10dummies", 15: "l15dummies"}
+SKIP_CAMERAS = {2: "CutSceneCam", 4: "l4cut", 5: "CutSceneCam", 8: "CutSceneCam", 9: "CutSceneCam",
+                10: "CutSceneCam", 15: "CutSceneCam"}
+SKIP_REAL = [2, 4, 5, 9, 10]
+
+
+def skip_handler():
+    at = lambda n, name: f"/levelHandler/Level{n}/{name}"  # noqa: E731
+    return {"type": "CutSceneSkipHandler",
+            "dummyCriminals": [at(n, o) for n, o in SKIP_DUMMIES.items()],
+            "realcriminal": [at(n, f"l{n}real") for n in SKIP_REAL],
+            "cutsceneCam": [at(n, o) for n, o in SKIP_CAMERAS.items()]}
+
+
 def group(name, pid, children, active=False):
     return {"name": name, "id": pid, "active": active, "components": [rect(stretch=True)], "children": children}
 
@@ -265,10 +288,11 @@ def hud():
         loading("dummyLoading", "dummyloading"),
         loading("LoadingScreen", "loadingscreen", "Please wait..."),
     ]
-    # The skip button carries its own handler.
+    # The skip button carries its own handler, which swaps the cut scene's cast for the playable
+    # one at once (the objects tools/content/make_levels.py writes).
     for c in children:
         if c.get("id") == "skip":
-            c["components"].append({"type": "CutSceneSkipHandler"})
+            c["components"].append(skip_handler())
     ids = lambda *names: ["#" + n for n in names]
     manager = {
         "type": "GpUiManager",

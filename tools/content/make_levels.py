@@ -111,6 +111,16 @@ def spot(name, pid, handler, pos, glow, active, extra=None):
         ]}
 
 
+STORY_LEVELS = 10  # the levels after these are the extra battle levels, which announce their own counts
+ENEMY_PREFABS = {"EnemyCriminalMale", "EnemyCriminalFemale", "EnemyOfficerMale", "EnemyOfficerFemale",
+                 "EnemyCivilianMale", "ShooterCriminal", "ShooterOfficer", "EnemyRobotFighter"}
+
+
+def enemies(objects):
+    """How many enemy prefabs stand among `objects` and their children."""
+    return sum((o.get("prefab") in ENEMY_PREFABS) + enemies(o.get("children", [])) for o in objects)
+
+
 def record(n, entry, marks, roads):
     mission, handler, kind, criminals, place, pick, final, objective = entry
     where, yaw = marks[place][:2]
@@ -130,16 +140,21 @@ def record(n, entry, marks, roads):
         children.append(spot("FinalSpot", f"l{n}final", "FinalSpotHandler", fpos, GLOW["final"], False))
     components = [model]
     script, content = level_scenes.scene(n, handler, marks, f"l{n}pickspot" if pick else None)
+    if kind in "SD" and n <= STORY_LEVELS:
+        # The level is won on kills: as many real criminals as the record announces.
+        real = enemies(content or [])
+        assert real == criminals, f"level {n}: {real} real criminals in its content, the record says {criminals}"
     if script:
         components += script if isinstance(script, list) else [script]
         children += content
     if kind == "T":
         children.append({"prefab": "Tutorial"})  # the lesson: tools/content/make_frontend.py
     if kind == "D":
-        # A dual level offers first person: the robot can step out at the engine-switch spot a
-        # short way down the road from its start.
-        ahead = [0, 0, 12] if start_yaw == 0 else [12, 0, 0]
-        at = [start[i] + ahead[i] for i in range(3)]
+        # A dual level offers first person: the robot can step out at the engine-switch spot on
+        # the pavement beside its start. Not on the road: the ways to the mission run along
+        # it, and a walk there would switch the robot out on its way.
+        side = [7, 0, 0] if start_yaw == 0 else [0, 0, 7]
+        at = [start[i] + side[i] for i in range(3)]
         children.append(spot("SwitchSpot", f"l{n}switch", "SwitchEnginesHandler", at, GLOW["switch"], True))
     return {"name": f"Level{n}", "id": f"l{n}", "active": False, "components": components, "children": children,
             "_mission": mission, "_handler": handler}
