@@ -2,6 +2,7 @@
 // sizes, from the street and from above, by day and at night (street and car lights on).
 // Needs a display (Xvfb is fine): build/release/bench/bench_city
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/GlBackend.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SdlWindow.h"
@@ -36,10 +38,33 @@ const View kViews[] = {
 const uint32_t kWeatherSeeds[] = {7, 1};
 const char* kWeatherNames[] = {"day", "night"};
 
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
 size_t drawCalls(const engine::RenderFrame& f) {
     size_t n = f.shadow.casters.size();
     for (auto& v : f.views)
         n += v.opaque.size() + v.transparent.size() + v.billboards.size() + (f.sky ? 1 : 0);
+    return n;
+}
+
+// Triangles sent per frame, shadow map included: what the vertex stage pays for.
+size_t triangles(const engine::RenderFrame& f) {
+    auto count = [](const std::vector<engine::MeshBatch>& list) {
+        size_t n = 0;
+        for (auto& b : list) {
+            size_t idx = b.submesh == engine::MeshBatch::kWholeMesh ? b.mesh->indices.size()
+                                                                    : b.mesh->submeshes[b.submesh].indexCount;
+            n += idx / 3 * b.instanceCount;
+        }
+        return n;
+    };
+    size_t n = count(f.shadow.casters);
+    for (auto& v : f.views) n += count(v.opaque) + count(v.transparent);
     return n;
 }
 
@@ -77,14 +102,20 @@ void BM_CityFrame(benchmark::State& state) {
     cam->transform().setRotation(engine::Quat::euler(view.rotation));
     for (int i = 0; i < 10; ++i) h.step(1);  // uploads and the first allocations
     gl->finish();
+    double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         h.step(1, 1.0 / 60.0);
         gl->finish();
     }
+    double cpuPerFrame = (processCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
     const engine::RenderFrame& f = render.lastFrame();
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // Every thread's time, the rasteriser's included: the work a frame costs, which a busy
+    // machine's wall clock hides.
+    state.counters["cpuMsAllThreads"] = cpuPerFrame * 1000.0;
     state.counters["drawCalls"] = static_cast<double>(drawCalls(f));
+    state.counters["triangles"] = static_cast<double>(triangles(f));
     state.counters["renderersDrawn"] = static_cast<double>(f.drawnRenderers);
     state.counters["renderersCulled"] = static_cast<double>(f.culledRenderers);
     state.counters["lights"] = static_cast<double>(f.lights.size());

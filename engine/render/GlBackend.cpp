@@ -171,6 +171,26 @@ bool link(Program& p, const std::string& vs, const std::string& fs, const char* 
     return true;
 }
 
+// Program variants, switched on by definitions put first: SHADOWS, LOCAL_LIGHTS and SKINNED for
+// meshes, SKINNED alone for shadow depth.
+constexpr int kShadowed = 1, kLamps = 2, kSkinned = 4, kMeshVariants = 8;
+std::string definesFor(int variant) {
+    return std::string(variant & kShadowed ? "#define SHADOWS\n" : "") +
+           (variant & kLamps ? "#define LOCAL_LIGHTS\n" : "") +
+           (variant & kSkinned ? "#define SKINNED\n" : "");
+}
+bool linkMesh(Program& p, int variant) {
+    using namespace shaders;
+    std::string defines = definesFor(variant);
+    std::string fs = defines + kFogGlsl + (variant & kShadowed ? kShadowFs : "") +
+                     (variant & kLamps ? kLocalLightsFs : "") + kMeshFs;
+    return link(p, defines + kSkinVs + kMeshVs, fs, "mesh");
+}
+bool linkDepth(Program& p, int variant) {
+    using namespace shaders;
+    return link(p, definesFor(variant) + kSkinVs + kDepthVs, kDepthFs, "shadow");
+}
+
 void setColor3(GLint l, Color c) {
     glUniform3f(l, c.r, c.g, c.b);
 }
@@ -183,9 +203,11 @@ void setColor4(GLint l, Color c) {
 struct GlBackend::State {
     std::shared_ptr<DeleteQueue> queue = std::make_shared<DeleteQueue>();
     bool ready = false, broken = false;
-    Program mesh, depth, sky, sprite, overlay;  // shader programs
-    Program meshLit;                            // mesh with point and spot lights, made on first use
-    bool meshLitTried = false;
+    Program sky, sprite, overlay;  // shader programs
+    // Mesh programs by variant (kShadowed | kLamps | kSkinned) and shadow-depth ones (kSkinned or
+    // not); the plain ones are made at start, the others the first time a batch needs them.
+    Program mesh[kMeshVariants], depth[2];
+    bool meshTried[kMeshVariants] = {}, depthTried[2] = {};
     GLuint emptyVao = 0, instanceVbo = 0, spriteVao = 0, spriteVbo = 0, overlayVao = 0, overlayVbo = 0;
     GLuint white = 0;
     GLuint samplerRepeat = 0, samplerRepeatNearest = 0, samplerClamp = 0, samplerClampNearest = 0,
@@ -216,7 +238,8 @@ struct GlBackend::State {
     void drawOverlay(const RenderFrame& f);
     void setLighting(Program& p, const RenderFrame& f, const ViewPass& v);
     void setLocalLights(Program& p, const RenderFrame& f, const MeshBatch& b);
-    Program& meshProgramFor(const MeshBatch& b);
+    Program& meshProgramFor(const RenderFrame& f, const MeshBatch& b);
+    Program& depthProgramFor(const Mesh& m);
     void reset();
 };
 
@@ -224,9 +247,9 @@ bool GlBackend::State::init() {
     if (ready) return true;
     if (broken) return false;
     using namespace shaders;
-    bool ok = link(mesh, kSkinVs + kMeshVs, std::string(kLightingFs) + kNoLocalLightsFs + kMeshFs, "mesh") &&
-              link(depth, kSkinVs + kDepthVs, kDepthFs, "shadow") && link(sky, kSkyVs, kSkyFs, "sky") &&
-              link(sprite, kSpriteVs, std::string(kLightingFs) + kSpriteFs, "sprite") &&
+    meshTried[0] = depthTried[0] = true;
+    bool ok = linkMesh(mesh[0], 0) && linkDepth(depth[0], 0) && link(sky, kSkyVs, kSkyFs, "sky") &&
+              link(sprite, kSpriteVs, std::string(kFogGlsl) + kSpriteFs, "sprite") &&
               link(overlay, k2dVs, k2dFs, "overlay");
     if (!ok) {
         broken = true;
@@ -302,8 +325,13 @@ void GlBackend::State::reset() {
         queue->arrays.clear();
         queue->textures.clear();
     }
-    mesh = depth = sky = sprite = overlay = meshLit = Program{};
-    meshLitTried = false;
+    sky = sprite = overlay = Program{};
+    for (int i = 0; i < kMeshVariants; ++i) {
+        mesh[i] = Program{};
+        meshTried[i] = false;
+    }
+    depth[0] = depth[1] = Program{};
+    depthTried[0] = depthTried[1] = false;
     emptyVao = instanceVbo = spriteVao = spriteVbo = overlayVao = overlayVbo = white = 0;
     samplerRepeat = samplerRepeatNearest = samplerClamp = samplerClampNearest = samplerShadow = 0;
     shadowFbo = shadowTex = sceneFbo = sceneColor = sceneDepth = 0;
@@ -468,9 +496,7 @@ void GlBackend::State::bindInstances(uint32_t first) {
 }
 
 void GlBackend::State::bindSkin(Program& p, const Mesh& m) {
-    bool on = m.gpuSkinned();
-    glUniform1i(p.loc("uSkinned"), on ? 1 : 0);
-    if (!on) return;
+    if (!m.gpuSkinned() || p.loc("uJoints") < 0) return;
     std::vector<float>& rows = paletteScratch;
     rows.resize(m.skinMatrices.size() * 12);
     for (size_t j = 0; j < m.skinMatrices.size(); ++j)
@@ -506,16 +532,27 @@ void GlBackend::State::setLighting(Program& p, const RenderFrame& f, const ViewP
     glActiveTexture(GL_TEXTURE0);
 }
 
-Program& GlBackend::State::meshProgramFor(const MeshBatch& b) {
-    if (b.lightCount == 0) return mesh;
-    if (!meshLitTried) {
-        meshLitTried = true;
-        using namespace shaders;
-        if (!link(meshLit, kSkinVs + kMeshVs, std::string(kLightingFs) + kLocalLightsFs + kMeshFs,
-                  "lit mesh"))
-            log("render: point and spot lights are off for this run");
+Program& GlBackend::State::meshProgramFor(const RenderFrame& f, const MeshBatch& b) {
+    // Unlit materials take neither sun nor lamps, and what does not receive shadows never
+    // samples the shadow map.
+    bool lit = b.material->lit();
+    int variant = (lit && f.shadow.enabled && b.receiveShadows ? kShadowed : 0) |
+                  (lit && b.lightCount > 0 ? kLamps : 0) | (b.mesh->gpuSkinned() ? kSkinned : 0);
+    if (!meshTried[variant]) {
+        meshTried[variant] = true;
+        if (!linkMesh(mesh[variant], variant))
+            log("render: meshes drawn with " + definesFor(variant) + " fall back to the plain program");
     }
-    return meshLit.id ? meshLit : mesh;
+    return mesh[variant].id ? mesh[variant] : mesh[0];
+}
+
+Program& GlBackend::State::depthProgramFor(const Mesh& m) {
+    int i = m.gpuSkinned() ? 1 : 0;
+    if (!depthTried[i]) {
+        depthTried[i] = true;
+        if (!linkDepth(depth[i], kSkinned)) log("render: skinned meshes cast their bind pose's shadow");
+    }
+    return depth[i].id ? depth[i] : depth[0];
 }
 
 void GlBackend::State::setLocalLights(Program& mesh, const RenderFrame& f, const MeshBatch& b) {
@@ -554,9 +591,14 @@ void GlBackend::State::drawShadow(const RenderFrame& f) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(depth.id);
-    glUniformMatrix4fv(depth.loc("uViewProj"), 1, GL_FALSE, f.shadow.lightViewProjection.m);
+    Program* current = nullptr;
     for (auto& b : f.shadow.casters) {
+        Program& depth = depthProgramFor(*b.mesh);
+        if (&depth != current) {
+            current = &depth;
+            glUseProgram(depth.id);
+            glUniformMatrix4fv(depth.loc("uViewProj"), 1, GL_FALSE, f.shadow.lightViewProjection.m);
+        }
         GlMesh* gm = upload(*b.mesh);
         bindSkin(depth, *b.mesh);
         glBindVertexArray(gm->vao);
@@ -577,7 +619,7 @@ void GlBackend::State::drawMeshes(const RenderFrame& f, const ViewPass& v,
     Mat4 vp = v.projection * v.view;
     Program* current = nullptr;
     for (auto& b : list) {
-        Program& mesh = meshProgramFor(b);
+        Program& mesh = meshProgramFor(f, b);
         if (&mesh != current) {
             current = &mesh;
             glUseProgram(mesh.id);
@@ -588,17 +630,17 @@ void GlBackend::State::drawMeshes(const RenderFrame& f, const ViewPass& v,
         const Material& m = *b.material;
         GlMesh* gm = upload(*b.mesh);
         bindSkin(mesh, *b.mesh);
-        setColor4(mesh.loc("uColor"), m.color);
+        setColor4(mesh.loc("uColor"),
+                  {m.color.r * b.tint.r, m.color.g * b.tint.g, m.color.b * b.tint.b, m.color.a * b.tint.a});
         setColor3(mesh.loc("uEmissive"), m.emissive);
         glUniform1i(mesh.loc("uLit"), m.lit() ? 1 : 0);
         glUniform1i(mesh.loc("uRepaint"), m.repaint ? 1 : 0);
-        glUniform1i(mesh.loc("uReceive"), b.receiveShadows ? 1 : 0);
         glUniform2f(mesh.loc("uTiling"), m.tiling.x, m.tiling.y);
-        if (&mesh == &meshLit) setLocalLights(mesh, f, b);
+        if (mesh.loc("uLightCount") >= 0) setLocalLights(mesh, f, b);
         const Texture* tex = m.texture.get();
         glBindTexture(GL_TEXTURE_2D, texture(tex));
         glBindSampler(0, tex && !tex->linear ? samplerRepeatNearest : samplerRepeat);
-        if (m.transparent) {
+        if (m.transparent || b.tint.a < 1) {
             glEnable(GL_BLEND);
             if (m.additive)
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);

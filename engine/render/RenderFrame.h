@@ -22,6 +22,7 @@ struct MeshBatch {
     const Material* material = nullptr;
     uint32_t firstInstance = 0, instanceCount = 0;  // into RenderFrame::instances
     bool receiveShadows = true;
+    Color tint{1, 1, 1, 1};  // times the material's colour; alpha below 1 blends
     // Point and spot lights reaching this batch: indices into RenderFrame::lights.
     uint8_t lightCount = 0;
     uint8_t lightIndex[8] = {};

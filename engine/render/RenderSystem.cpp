@@ -77,6 +77,7 @@ struct BatchKey {
     uint32_t submesh;
     const Material* material;
     bool receiveShadows;
+    Color tint{1, 1, 1, 1};
     bool operator==(const BatchKey&) const = default;
 };
 struct BatchKeyHash {
@@ -84,6 +85,7 @@ struct BatchKeyHash {
         size_t h = std::hash<const void*>()(k.mesh);
         h = h * 31 + k.submesh;
         h = h * 31 + std::hash<const void*>()(k.material);
+        h = h * 31 + std::hash<float>()(k.tint.r + 3 * k.tint.g + 7 * k.tint.b + 11 * k.tint.a);
         return h * 2 + k.receiveShadows;
     }
 };
@@ -113,6 +115,7 @@ class Batcher {
             b.submesh = g.key.submesh;
             b.material = g.key.material;
             b.receiveShadows = g.key.receiveShadows;
+            b.tint = g.key.tint;
             b.firstInstance = static_cast<uint32_t>(f.instances.size());
             b.instanceCount = static_cast<uint32_t>(g.matrices.size());
             f.instances.insert(f.instances.end(), g.matrices.begin(), g.matrices.end());
@@ -296,13 +299,14 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
             if (mesh->submeshes[s].indexCount == 0) continue;
             const Material* mat = mr->materialFor(s);
             if (!mat || mat->isSky()) continue;
-            if (mat->transparent) {
-                MeshBatch batch{mesh, s, mat, 0, 1, mr->receiveShadows};
+            // A see-through tint draws the mesh blended, after the opaque scene.
+            if (mat->transparent || mr->tint.a < 1) {
+                MeshBatch batch{mesh, s, mat, 0, 1, mr->receiveShadows, mr->tint};
                 Vec3 r{b.radius, b.radius, b.radius};
                 pickLights(f, batch, b.centre - r, b.centre + r);
                 transparent.push_back({distance(b.centre, v.cameraPosition), batch, m});
             } else {
-                opaque.add({mesh, s, mat, mr->receiveShadows}, m, b);
+                opaque.add({mesh, s, mat, mr->receiveShadows, mr->tint}, m, b);
             }
         }
     }
@@ -387,7 +391,7 @@ void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& s
     Frustum frustum(s.lightViewProjection);
     Batcher casters;
     for (MeshRenderer* mr : SystemList<MeshRenderer>::shared().items()) {
-        if (!mr->castShadows) continue;
+        if (!mr->castShadows || mr->tint.a < 1) continue;  // a fading flash throws no shadow
         const Mesh* mesh = mr->meshData().get();
         if (!mesh || mesh->submeshes.empty()) continue;
         const Mat4& m = mr->transform().localToWorld();
