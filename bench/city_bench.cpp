@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "app/AppTypes.h"
 #include "engine/anim/AnimSystem.h"
@@ -72,6 +73,7 @@ void BM_CityFrame(benchmark::State& state) {
     int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     const View& view = kViews[state.range(2)];
     auto weather = static_cast<size_t>(state.range(3));
+    float scale = static_cast<float>(state.range(4)) / 100.0f;  // the player's render scale
     testing_support::Harness h;
     registerAppTypes();
     engine::WindowOptions wo;
@@ -91,6 +93,7 @@ void BM_CityFrame(benchmark::State& state) {
     auto* gl = backend.get();
     auto& render = h.engine().addSystem<engine::RenderSystem>(std::move(backend));
     engine::Screen::set(window->width(), window->height());
+    engine::RenderSystem::renderScale = scale;
     engine::Random::seed(kWeatherSeeds[weather]);
     std::string err = h.load("City");
     if (!err.empty()) {
@@ -120,13 +123,16 @@ void BM_CityFrame(benchmark::State& state) {
     state.counters["renderersCulled"] = static_cast<double>(f.culledRenderers);
     state.counters["lights"] = static_cast<double>(f.lights.size());
     state.SetLabel(std::string(view.name) + " " + kWeatherNames[weather] + " " + std::to_string(width) + "x" +
-                   std::to_string(height));
+                   std::to_string(height) + " scale " + std::to_string(state.range(4)) + "%");
+    engine::RenderSystem::renderScale = 1;
 }
 
+// Width, height, view, weather, render scale in percent (below 100 at the desktop size only).
 void Args(benchmark::internal::Benchmark* b) {
-    for (auto [w, hgt] : {std::pair{1280, 720}, std::pair{640, 360}})
+    for (auto [w, hgt, scale] : {std::tuple{1280, 720, 100}, std::tuple{640, 360, 100},
+                                 std::tuple{1280, 720, 75}, std::tuple{1280, 720, 50}})
         for (int v = 0; v < 2; ++v)
-            for (int weather = 0; weather < 2; ++weather) b->Args({w, hgt, v, weather});
+            for (int weather = 0; weather < 2; ++weather) b->Args({w, hgt, v, weather, scale});
 }
 BENCHMARK(BM_CityFrame)->Apply(Args)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -216,6 +217,10 @@ struct GlBackend::State {
     int shadowSize = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     int width = 0, height = 0;
+    // The 3D views below full size (the player's render scale), stretched onto the scene target
+    // before the overlay goes on at full size.
+    GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
+    int scaledWidth = 0, scaledHeight = 0;
     bool haveFrame = false;
     GLint maxTexture = 4096;
     size_t instanceCapacity = 0, spriteCapacity = 0, overlayCapacity = 0;
@@ -225,13 +230,14 @@ struct GlBackend::State {
     bool init();
     void drain();
     void ensureTarget(int w, int h);
+    void ensureScaled(int w, int h);
     void ensureShadow(int size);
     GLuint texture(const Texture* t);
     GlMesh* upload(const Mesh& m);
     void bindInstances(uint32_t first);
     void bindSkin(Program& p, const Mesh& m);
     void drawShadow(const RenderFrame& f);
-    void drawView(const RenderFrame& f, const ViewPass& v);
+    void drawView(const RenderFrame& f, const ViewPass& v, bool scaled);
     void drawMeshes(const RenderFrame& f, const ViewPass& v, const std::vector<MeshBatch>& list);
     void drawSky(const RenderFrame& f, const ViewPass& v);
     void drawSprites(const RenderFrame& f, const ViewPass& v);
@@ -335,7 +341,8 @@ void GlBackend::State::reset() {
     emptyVao = instanceVbo = spriteVao = spriteVbo = overlayVao = overlayVbo = white = 0;
     samplerRepeat = samplerRepeatNearest = samplerClamp = samplerClampNearest = samplerShadow = 0;
     shadowFbo = shadowTex = sceneFbo = sceneColor = sceneDepth = 0;
-    shadowSize = width = height = 0;
+    scaledFbo = scaledColor = scaledDepth = 0;
+    shadowSize = width = height = scaledWidth = scaledHeight = 0;
     instanceCapacity = spriteCapacity = overlayCapacity = 0;
     haveFrame = false;
     ready = false;
@@ -354,29 +361,38 @@ void GlBackend::State::drain() {
     queue->textures.clear();
 }
 
-void GlBackend::State::ensureTarget(int w, int h) {
-    if (sceneFbo && w == width && h == height) return;
-    if (sceneFbo) {
-        glDeleteFramebuffers(1, &sceneFbo);
-        glDeleteRenderbuffers(1, &sceneColor);
-        glDeleteRenderbuffers(1, &sceneDepth);
+// A colour and depth target of w x h, made again when the size changes. True when it was.
+bool makeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int& width, int& height, int w, int h) {
+    if (fbo && w == width && h == height) return false;
+    if (fbo) {
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &color);
+        glDeleteRenderbuffers(1, &depth);
     }
     width = w;
     height = h;
-    haveFrame = false;
-    glGenFramebuffers(1, &sceneFbo);
-    glGenRenderbuffers(1, &sceneColor);
-    glGenRenderbuffers(1, &sceneDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         log("render: the offscreen target of " + std::to_string(w) + "x" + std::to_string(h) +
             " is incomplete");
+    return true;
+}
+
+void GlBackend::State::ensureTarget(int w, int h) {
+    if (makeTarget(sceneFbo, sceneColor, sceneDepth, width, height, w, h)) haveFrame = false;
+}
+
+void GlBackend::State::ensureScaled(int w, int h) {
+    makeTarget(scaledFbo, scaledColor, scaledDepth, scaledWidth, scaledHeight, w, h);
 }
 
 void GlBackend::State::ensureShadow(int size) {
@@ -708,12 +724,20 @@ void GlBackend::State::drawSprites(const RenderFrame& f, const ViewPass& v) {
     glEnable(GL_CULL_FACE);
 }
 
-void GlBackend::State::drawView(const RenderFrame& f, const ViewPass& v) {
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    int glY = height - v.y - v.height;  // GL counts rows from the bottom
-    glViewport(v.x, glY, v.width, v.height);
+void GlBackend::State::drawView(const RenderFrame& f, const ViewPass& v, bool scaled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? scaledFbo : sceneFbo);
+    // The view's rectangle in the target's pixels; edges are rounded so that views side by side
+    // still meet.
+    float sx = scaled ? static_cast<float>(scaledWidth) / static_cast<float>(width) : 1.0f,
+          sy = scaled ? static_cast<float>(scaledHeight) / static_cast<float>(height) : 1.0f;
+    int x0 = static_cast<int>(std::lround(static_cast<float>(v.x) * sx)),
+        x1 = static_cast<int>(std::lround(static_cast<float>(v.x + v.width) * sx)),
+        y0 = static_cast<int>(std::lround(static_cast<float>(height - v.y - v.height) * sy)),
+        y1 = static_cast<int>(
+            std::lround(static_cast<float>(height - v.y) * sy));  // GL counts rows from the bottom
+    glViewport(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0));
     glEnable(GL_SCISSOR_TEST);
-    glScissor(v.x, glY, v.width, v.height);
+    glScissor(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0));
     glDepthMask(GL_TRUE);
     if (v.clearFlags == 2) {
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -813,6 +837,14 @@ void GlBackend::draw(const RenderFrame& f) {
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.billboards.data());
 
+    // Fewer pixels shaded, stretched back to the window's size: the 3D scene only, so text and
+    // buttons stay sharp.
+    float scale = std::isfinite(f.sceneScale) ? std::clamp(f.sceneScale, 0.25f, 1.0f) : 1.0f;
+    bool scaled = scale < 0.999f && !f.views.empty();
+    if (scaled)
+        s.ensureScaled(std::max(1, static_cast<int>(std::lround(static_cast<float>(s.width) * scale))),
+                       std::max(1, static_cast<int>(std::lround(static_cast<float>(s.height) * scale))));
+
     s.drawShadow(f);
     glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
     if (f.views.empty()) {
@@ -821,7 +853,13 @@ void GlBackend::draw(const RenderFrame& f) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (auto& v : f.views) s.drawView(f, v);
+    for (auto& v : f.views) s.drawView(f, v, scaled);
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scaledFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.sceneFbo);
+        glBlitFramebuffer(0, 0, s.scaledWidth, s.scaledHeight, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+    }
     s.drawOverlay(f);
     glBindVertexArray(0);
     s.haveFrame = true;

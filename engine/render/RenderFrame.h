@@ -73,6 +73,7 @@ struct RenderFrame {
     // Per drawn batch; the cap keeps a lamp-lit street within the frame budget.
     static constexpr int kMaxLightsPerBatch = 8;
     int width = 1, height = 1;
+    float sceneScale = 1;         // the 3D views are drawn at this fraction of the size, then stretched
     Vec3 sunDirection{0, -1, 0};  // the way the light travels
     Color sunColor{0, 0, 0, 1};   // colour times intensity; black without a sun
     Color ambientSky, ambientEquator, ambientGround;

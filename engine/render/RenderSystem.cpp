@@ -224,6 +224,7 @@ void RenderSystem::buildFrame(RenderFrame& f) {
     f = RenderFrame{};
     f.width = Screen::width();
     f.height = Screen::height();
+    f.sceneScale = renderScale;
     f.overlay = Draw2D::take();
     f.ambientSky = RenderSettings::ambientSkyColor();
     f.ambientEquator = RenderSettings::ambientEquatorColor();

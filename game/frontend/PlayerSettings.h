@@ -1,10 +1,9 @@
 #pragma once
 // The player's settings beyond the two volumes, one stored key each, read with their defaults
 // and clamped to their ranges (a damaged store never yields a setting the game cannot use).
-// apply() (at start-up and on each change) hands the engine what it serves (shadows, frame cap);
-// the left-handed layout mirrors
-// the HUD when the main scene loads; render scale and the look settings are kept for the renderer
-// and the look controls, which do not read them yet.
+// apply() (at start-up and on each change) hands the engine what it serves (render scale,
+// shadows, frame cap); the left-handed layout mirrors the HUD when the main scene loads; the look
+// settings are kept for the look controls.
 
 #include <string_view>
 
