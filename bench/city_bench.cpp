@@ -58,9 +58,9 @@ size_t triangles(const engine::RenderFrame& f) {
     auto count = [](const std::vector<engine::MeshBatch>& list) {
         size_t n = 0;
         for (auto& b : list) {
-            size_t idx = b.submesh == engine::MeshBatch::kWholeMesh ? b.mesh->indices.size()
-                                                                    : b.mesh->submeshes[b.submesh].indexCount;
-            n += idx / 3 * b.instanceCount;
+            const auto& sm = b.mesh->submeshes;
+            const auto& last = sm[b.submesh + b.submeshCount - 1];
+            n += (last.firstIndex + last.indexCount - sm[b.submesh].firstIndex) / 3 * b.instanceCount;
         }
         return n;
     };

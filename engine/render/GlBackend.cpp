@@ -275,7 +275,7 @@ bool GlBackend::State::init() {
         glSamplerParameteri(s, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
         return s;
     };
-    samplerRepeat = sampler(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT);
+    samplerRepeat = sampler(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT);
     samplerRepeatNearest = sampler(GL_NEAREST, GL_NEAREST, GL_REPEAT);
     samplerClamp = sampler(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
     samplerClampNearest = sampler(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
@@ -619,9 +619,9 @@ void GlBackend::State::drawShadow(const RenderFrame& f) {
         bindSkin(depth, *b.mesh);
         glBindVertexArray(gm->vao);
         bindInstances(b.firstInstance);
-        Mesh::Submesh sm = b.submesh == MeshBatch::kWholeMesh
-                               ? Mesh::Submesh{0, static_cast<uint32_t>(b.mesh->indices.size())}
-                               : b.mesh->submeshes[b.submesh];
+        const auto& first = b.mesh->submeshes[b.submesh];
+        const auto& last = b.mesh->submeshes[b.submesh + b.submeshCount - 1];
+        Mesh::Submesh sm{first.firstIndex, last.firstIndex + last.indexCount - first.firstIndex};
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(static_cast<size_t>(sm.firstIndex) * 4),
                                 static_cast<GLsizei>(b.instanceCount));

@@ -16,9 +16,10 @@ class Mesh;
 class Texture;
 
 struct MeshBatch {
-    static constexpr uint32_t kWholeMesh = 0xffffffffu;  // every index of the mesh (shadow casters)
     const Mesh* mesh = nullptr;
     uint32_t submesh = 0;
+    // Shadow casters draw runs of neighbouring submeshes in one call: depth alone matters there.
+    uint32_t submeshCount = 1;
     const Material* material = nullptr;
     uint32_t firstInstance = 0, instanceCount = 0;  // into RenderFrame::instances
     bool receiveShadows = true;

@@ -99,7 +99,8 @@ void main() {
 }
 )";
 
-// Four filtered taps half a texel apart: a soft edge three texels wide.
+// Two filtered taps half a texel apart on a diagonal: each already blends four texels, so the
+// edge is soft at half the cost of four.
 const char* const kShadowFs = R"(
 uniform sampler2DShadow uShadow;
 uniform float uShadowStrength;
@@ -109,8 +110,7 @@ float sunVisible() {
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
     float o = 0.5 / float(textureSize(uShadow, 0).x);
     float z = c.z - 0.0008;
-    float lit = 0.25 * (texture(uShadow, vec3(c.xy + vec2(-o, -o), z)) + texture(uShadow, vec3(c.xy + vec2(o, -o), z)) +
-                        texture(uShadow, vec3(c.xy + vec2(-o, o), z)) + texture(uShadow, vec3(c.xy + vec2(o, o), z)));
+    float lit = 0.5 * (texture(uShadow, vec3(c.xy + vec2(-o, -o), z)) + texture(uShadow, vec3(c.xy + vec2(o, o), z)));
     return mix(1.0 - uShadowStrength, 1.0, lit);
 }
 )";
