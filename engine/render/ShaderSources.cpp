@@ -46,7 +46,8 @@ float fogAmount(float d) {
 // Every face is flat (no shared vertices), so ambient and sun reach a face the same at each of
 // its corners: worked out per vertex, they cost nothing per pixel. So does the shadow map
 // position, being affine in the world position. Only the shadow test, fog and lamps are left to
-// the fragment stage.
+// the fragment stage. Each value handed on costs the rasteriser's set-up of every triangle, so
+// only what the variant uses is.
 const char* const kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -66,13 +67,15 @@ uniform vec3 uAmbEquator;
 uniform vec3 uAmbGround;
 out vec3 vRel;
 out vec2 vUv;
-flat out vec3 vNormal;
-flat out vec3 vAmbient;
-flat out vec3 vSun;
+flat out vec3 vAmbient;  // without shadows: the sun as well
 #ifdef SHADOWS
 uniform mat4 uLightViewProj;
 uniform float uShadowTexel;
+flat out float vSun;  // how square the sun falls on the face
 out vec3 vShadow;
+#endif
+#ifdef LOCAL_LIGHTS
+flat out vec3 vNormal;
 #endif
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
@@ -83,14 +86,17 @@ void main() {
     vec3 n = normalize(mat3(m) * (skinnedDir(aNormal) / max(s, vec3(1e-8))));
     vRel = w.xyz - uCamPos;
     vUv = aUv * uTiling;
+    float sun = uLit == 1 ? max(dot(n, -uSunDir), 0.0) : 0.0;
+    vAmbient = uLit == 1 ? (n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y))
+                         : vec3(1.0);
+#ifdef LOCAL_LIGHTS
     vNormal = n;
-    if (uLit == 1) {
-        vAmbient = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
-        vSun = uSunColor * max(dot(n, -uSunDir), 0.0);
-    } else {
-        vAmbient = vec3(1.0);
-        vSun = vec3(0.0);
-    }
+#endif
+#ifdef SHADOWS
+    vSun = sun;
+#else
+    vAmbient += uSunColor * sun;
+#endif
 #ifdef SHADOWS
     // Offsetting along the normal keeps lit faces from shadowing themselves.
     vShadow = (uLightViewProj * vec4(w.xyz + n * (uShadowTexel * 1.5), 1.0)).xyz * 0.5 + 0.5;
@@ -146,9 +152,14 @@ vec3 localLights(vec3 world, vec3 n) {
 const char* const kMeshFs = R"(
 in vec3 vRel;
 in vec2 vUv;
-flat in vec3 vNormal;
 flat in vec3 vAmbient;
-flat in vec3 vSun;
+#ifdef SHADOWS
+flat in float vSun;
+uniform vec3 uSunColor;
+#endif
+#ifdef LOCAL_LIGHTS
+flat in vec3 vNormal;
+#endif
 uniform vec3 uCamPos;
 uniform vec4 uColor;
 uniform vec3 uEmissive;
@@ -161,9 +172,9 @@ void main() {
     if (uRepaint == 1) t.rgb = vec3(min(dot(t.rgb, vec3(0.299, 0.587, 0.114)) * 1.8, 1.0));
     vec4 base = uColor * t;
 #ifdef SHADOWS
-    vec3 light = vAmbient + vSun * sunVisible();
+    vec3 light = vAmbient + uSunColor * (vSun * sunVisible());
 #else
-    vec3 light = vAmbient + vSun;
+    vec3 light = vAmbient;
 #endif
 #ifdef LOCAL_LIGHTS
     light += localLights(vRel + uCamPos, vNormal);
