@@ -1,6 +1,6 @@
-// Drawing the whole city: frames per second and draw calls per frame at phone-like and desktop
-// sizes, from the street and from above, by day and at night (street and car lights on).
-// Needs a display (Xvfb is fine): build/release/bench/bench_city
+// Drawing the whole city: frames per second, draw calls and triangles per frame at phone-like and
+// desktop sizes and at lower render scales, from the street and from above, by day and at night
+// (street and car lights on). Needs a display (Xvfb is fine): build/release/bench/bench_city
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
