@@ -312,7 +312,6 @@ TEST_F(PictureTest, RenderScaleStretchesTheSceneAndLeavesTheOverlaySharp) {
         EXPECT_FALSE(near(pixel(21, 5), yellow, 40));
         EXPECT_FALSE(near(pixel(5, 11), yellow, 40));
     }
-    engine::RenderSystem::renderScale = 1;
 }
 
 TEST_F(PictureTest, MissingTextureShowsThePlaceholderAndLogsOnce) {
