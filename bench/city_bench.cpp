@@ -1,10 +1,12 @@
-// Drawing the whole city: frames per second and draw calls per frame at phone-like and desktop
-// sizes, from the street and from above, by day and at night (street and car lights on).
-// Needs a display (Xvfb is fine): build/release/bench/bench_city
+// Drawing the whole city: frames per second, draw calls and triangles per frame at phone-like and
+// desktop sizes and at lower render scales, from the street and from above, by day and at night
+// (street and car lights on). Needs a display (Xvfb is fine): build/release/bench/bench_city
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "app/AppTypes.h"
 #include "engine/anim/AnimSystem.h"
@@ -17,6 +19,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/GlBackend.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SdlWindow.h"
@@ -36,6 +39,13 @@ const View kViews[] = {
 const uint32_t kWeatherSeeds[] = {7, 1};
 const char* kWeatherNames[] = {"day", "night"};
 
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
 size_t drawCalls(const engine::RenderFrame& f) {
     size_t n = f.shadow.casters.size();
     for (auto& v : f.views)
@@ -43,10 +53,27 @@ size_t drawCalls(const engine::RenderFrame& f) {
     return n;
 }
 
+// Triangles sent per frame, shadow map included: what the vertex stage pays for.
+size_t triangles(const engine::RenderFrame& f) {
+    auto count = [](const std::vector<engine::MeshBatch>& list) {
+        size_t n = 0;
+        for (auto& b : list) {
+            const auto& sm = b.mesh->submeshes;
+            const auto& last = sm[b.submesh + b.submeshCount - 1];
+            n += (last.firstIndex + last.indexCount - sm[b.submesh].firstIndex) / 3 * b.instanceCount;
+        }
+        return n;
+    };
+    size_t n = count(f.shadow.casters);
+    for (auto& v : f.views) n += count(v.opaque) + count(v.transparent);
+    return n;
+}
+
 void BM_CityFrame(benchmark::State& state) {
     int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     const View& view = kViews[state.range(2)];
     auto weather = static_cast<size_t>(state.range(3));
+    float scale = static_cast<float>(state.range(4)) / 100.0f;  // the player's render scale
     testing_support::Harness h;
     registerAppTypes();
     engine::WindowOptions wo;
@@ -66,6 +93,7 @@ void BM_CityFrame(benchmark::State& state) {
     auto* gl = backend.get();
     auto& render = h.engine().addSystem<engine::RenderSystem>(std::move(backend));
     engine::Screen::set(window->width(), window->height());
+    engine::RenderSystem::renderScale = scale;
     engine::Random::seed(kWeatherSeeds[weather]);
     std::string err = h.load("City");
     if (!err.empty()) {
@@ -77,25 +105,34 @@ void BM_CityFrame(benchmark::State& state) {
     cam->transform().setRotation(engine::Quat::euler(view.rotation));
     for (int i = 0; i < 10; ++i) h.step(1);  // uploads and the first allocations
     gl->finish();
+    double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         h.step(1, 1.0 / 60.0);
         gl->finish();
     }
+    double cpuPerFrame = (processCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
     const engine::RenderFrame& f = render.lastFrame();
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // Every thread's time, the rasteriser's included: the work a frame costs, which a busy
+    // machine's wall clock hides.
+    state.counters["cpuMsAllThreads"] = cpuPerFrame * 1000.0;
     state.counters["drawCalls"] = static_cast<double>(drawCalls(f));
+    state.counters["triangles"] = static_cast<double>(triangles(f));
     state.counters["renderersDrawn"] = static_cast<double>(f.drawnRenderers);
     state.counters["renderersCulled"] = static_cast<double>(f.culledRenderers);
     state.counters["lights"] = static_cast<double>(f.lights.size());
     state.SetLabel(std::string(view.name) + " " + kWeatherNames[weather] + " " + std::to_string(width) + "x" +
-                   std::to_string(height));
+                   std::to_string(height) + " scale " + std::to_string(state.range(4)) + "%");
+    engine::RenderSystem::renderScale = 1;
 }
 
+// Width, height, view, weather, render scale in percent (below 100 at the desktop size only).
 void Args(benchmark::internal::Benchmark* b) {
-    for (auto [w, hgt] : {std::pair{1280, 720}, std::pair{640, 360}})
+    for (auto [w, hgt, scale] : {std::tuple{1280, 720, 100}, std::tuple{640, 360, 100},
+                                 std::tuple{1280, 720, 75}, std::tuple{1280, 720, 50}})
         for (int v = 0; v < 2; ++v)
-            for (int weather = 0; weather < 2; ++weather) b->Args({w, hgt, v, weather});
+            for (int weather = 0; weather < 2; ++weather) b->Args({w, hgt, v, weather, scale});
 }
 BENCHMARK(BM_CityFrame)->Apply(Args)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 

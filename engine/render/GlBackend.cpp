@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -171,6 +172,26 @@ bool link(Program& p, const std::string& vs, const std::string& fs, const char* 
     return true;
 }
 
+// Program variants, switched on by definitions put first: SHADOWS, LOCAL_LIGHTS and SKINNED for
+// meshes, SKINNED alone for shadow depth.
+constexpr int kShadowed = 1, kLamps = 2, kSkinned = 4, kMeshVariants = 8;
+std::string definesFor(int variant) {
+    return std::string(variant & kShadowed ? "#define SHADOWS\n" : "") +
+           (variant & kLamps ? "#define LOCAL_LIGHTS\n" : "") +
+           (variant & kSkinned ? "#define SKINNED\n" : "");
+}
+bool linkMesh(Program& p, int variant) {
+    using namespace shaders;
+    std::string defines = definesFor(variant);
+    std::string fs = defines + kFogGlsl + (variant & kShadowed ? kShadowFs : "") +
+                     (variant & kLamps ? kLocalLightsFs : "") + kMeshFs;
+    return link(p, defines + kSkinVs + kMeshVs, fs, "mesh");
+}
+bool linkDepth(Program& p, int variant) {
+    using namespace shaders;
+    return link(p, definesFor(variant) + kSkinVs + kDepthVs, kDepthFs, "shadow");
+}
+
 void setColor3(GLint l, Color c) {
     glUniform3f(l, c.r, c.g, c.b);
 }
@@ -183,9 +204,11 @@ void setColor4(GLint l, Color c) {
 struct GlBackend::State {
     std::shared_ptr<DeleteQueue> queue = std::make_shared<DeleteQueue>();
     bool ready = false, broken = false;
-    Program mesh, depth, sky, sprite, overlay;  // shader programs
-    Program meshLit;                            // mesh with point and spot lights, made on first use
-    bool meshLitTried = false;
+    Program sky, sprite, overlay;  // shader programs
+    // Mesh programs by variant (kShadowed | kLamps | kSkinned) and shadow-depth ones (kSkinned or
+    // not); the plain ones are made at start, the others the first time a batch needs them.
+    Program mesh[kMeshVariants], depth[2];
+    bool meshTried[kMeshVariants] = {}, depthTried[2] = {};
     GLuint emptyVao = 0, instanceVbo = 0, spriteVao = 0, spriteVbo = 0, overlayVao = 0, overlayVbo = 0;
     GLuint white = 0;
     GLuint samplerRepeat = 0, samplerRepeatNearest = 0, samplerClamp = 0, samplerClampNearest = 0,
@@ -194,6 +217,10 @@ struct GlBackend::State {
     int shadowSize = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     int width = 0, height = 0;
+    // The 3D views below full size (the player's render scale), stretched onto the scene target
+    // before the overlay goes on at full size.
+    GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
+    int scaledWidth = 0, scaledHeight = 0;
     bool haveFrame = false;
     GLint maxTexture = 4096;
     size_t instanceCapacity = 0, spriteCapacity = 0, overlayCapacity = 0;
@@ -203,20 +230,22 @@ struct GlBackend::State {
     bool init();
     void drain();
     void ensureTarget(int w, int h);
+    void ensureScaled(int w, int h);
     void ensureShadow(int size);
     GLuint texture(const Texture* t);
     GlMesh* upload(const Mesh& m);
     void bindInstances(uint32_t first);
     void bindSkin(Program& p, const Mesh& m);
     void drawShadow(const RenderFrame& f);
-    void drawView(const RenderFrame& f, const ViewPass& v);
+    void drawView(const RenderFrame& f, const ViewPass& v, bool scaled);
     void drawMeshes(const RenderFrame& f, const ViewPass& v, const std::vector<MeshBatch>& list);
     void drawSky(const RenderFrame& f, const ViewPass& v);
     void drawSprites(const RenderFrame& f, const ViewPass& v);
     void drawOverlay(const RenderFrame& f);
     void setLighting(Program& p, const RenderFrame& f, const ViewPass& v);
     void setLocalLights(Program& p, const RenderFrame& f, const MeshBatch& b);
-    Program& meshProgramFor(const MeshBatch& b);
+    Program& meshProgramFor(const RenderFrame& f, const MeshBatch& b);
+    Program& depthProgramFor(const Mesh& m);
     void reset();
 };
 
@@ -224,9 +253,9 @@ bool GlBackend::State::init() {
     if (ready) return true;
     if (broken) return false;
     using namespace shaders;
-    bool ok = link(mesh, kSkinVs + kMeshVs, std::string(kLightingFs) + kNoLocalLightsFs + kMeshFs, "mesh") &&
-              link(depth, kSkinVs + kDepthVs, kDepthFs, "shadow") && link(sky, kSkyVs, kSkyFs, "sky") &&
-              link(sprite, kSpriteVs, std::string(kLightingFs) + kSpriteFs, "sprite") &&
+    meshTried[0] = depthTried[0] = true;
+    bool ok = linkMesh(mesh[0], 0) && linkDepth(depth[0], 0) && link(sky, kSkyVs, kSkyFs, "sky") &&
+              link(sprite, kSpriteVs, std::string(kFogGlsl) + kSpriteFs, "sprite") &&
               link(overlay, k2dVs, k2dFs, "overlay");
     if (!ok) {
         broken = true;
@@ -246,7 +275,7 @@ bool GlBackend::State::init() {
         glSamplerParameteri(s, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
         return s;
     };
-    samplerRepeat = sampler(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT);
+    samplerRepeat = sampler(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT);
     samplerRepeatNearest = sampler(GL_NEAREST, GL_NEAREST, GL_REPEAT);
     samplerClamp = sampler(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
     samplerClampNearest = sampler(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
@@ -302,12 +331,18 @@ void GlBackend::State::reset() {
         queue->arrays.clear();
         queue->textures.clear();
     }
-    mesh = depth = sky = sprite = overlay = meshLit = Program{};
-    meshLitTried = false;
+    sky = sprite = overlay = Program{};
+    for (int i = 0; i < kMeshVariants; ++i) {
+        mesh[i] = Program{};
+        meshTried[i] = false;
+    }
+    depth[0] = depth[1] = Program{};
+    depthTried[0] = depthTried[1] = false;
     emptyVao = instanceVbo = spriteVao = spriteVbo = overlayVao = overlayVbo = white = 0;
     samplerRepeat = samplerRepeatNearest = samplerClamp = samplerClampNearest = samplerShadow = 0;
     shadowFbo = shadowTex = sceneFbo = sceneColor = sceneDepth = 0;
-    shadowSize = width = height = 0;
+    scaledFbo = scaledColor = scaledDepth = 0;
+    shadowSize = width = height = scaledWidth = scaledHeight = 0;
     instanceCapacity = spriteCapacity = overlayCapacity = 0;
     haveFrame = false;
     ready = false;
@@ -326,29 +361,38 @@ void GlBackend::State::drain() {
     queue->textures.clear();
 }
 
-void GlBackend::State::ensureTarget(int w, int h) {
-    if (sceneFbo && w == width && h == height) return;
-    if (sceneFbo) {
-        glDeleteFramebuffers(1, &sceneFbo);
-        glDeleteRenderbuffers(1, &sceneColor);
-        glDeleteRenderbuffers(1, &sceneDepth);
+// A colour and depth target of w x h, made again when the size changes. True when it was.
+bool makeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int& width, int& height, int w, int h) {
+    if (fbo && w == width && h == height) return false;
+    if (fbo) {
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &color);
+        glDeleteRenderbuffers(1, &depth);
     }
     width = w;
     height = h;
-    haveFrame = false;
-    glGenFramebuffers(1, &sceneFbo);
-    glGenRenderbuffers(1, &sceneColor);
-    glGenRenderbuffers(1, &sceneDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         log("render: the offscreen target of " + std::to_string(w) + "x" + std::to_string(h) +
             " is incomplete");
+    return true;
+}
+
+void GlBackend::State::ensureTarget(int w, int h) {
+    if (makeTarget(sceneFbo, sceneColor, sceneDepth, width, height, w, h)) haveFrame = false;
+}
+
+void GlBackend::State::ensureScaled(int w, int h) {
+    makeTarget(scaledFbo, scaledColor, scaledDepth, scaledWidth, scaledHeight, w, h);
 }
 
 void GlBackend::State::ensureShadow(int size) {
@@ -468,9 +512,7 @@ void GlBackend::State::bindInstances(uint32_t first) {
 }
 
 void GlBackend::State::bindSkin(Program& p, const Mesh& m) {
-    bool on = m.gpuSkinned();
-    glUniform1i(p.loc("uSkinned"), on ? 1 : 0);
-    if (!on) return;
+    if (!m.gpuSkinned() || p.loc("uJoints") < 0) return;
     std::vector<float>& rows = paletteScratch;
     rows.resize(m.skinMatrices.size() * 12);
     for (size_t j = 0; j < m.skinMatrices.size(); ++j)
@@ -506,16 +548,27 @@ void GlBackend::State::setLighting(Program& p, const RenderFrame& f, const ViewP
     glActiveTexture(GL_TEXTURE0);
 }
 
-Program& GlBackend::State::meshProgramFor(const MeshBatch& b) {
-    if (b.lightCount == 0) return mesh;
-    if (!meshLitTried) {
-        meshLitTried = true;
-        using namespace shaders;
-        if (!link(meshLit, kSkinVs + kMeshVs, std::string(kLightingFs) + kLocalLightsFs + kMeshFs,
-                  "lit mesh"))
-            log("render: point and spot lights are off for this run");
+Program& GlBackend::State::meshProgramFor(const RenderFrame& f, const MeshBatch& b) {
+    // Unlit materials take neither sun nor lamps, and what does not receive shadows never
+    // samples the shadow map.
+    bool lit = b.material->lit();
+    int variant = (lit && f.shadow.enabled && b.receiveShadows ? kShadowed : 0) |
+                  (lit && b.lightCount > 0 ? kLamps : 0) | (b.mesh->gpuSkinned() ? kSkinned : 0);
+    if (!meshTried[variant]) {
+        meshTried[variant] = true;
+        if (!linkMesh(mesh[variant], variant))
+            log("render: meshes drawn with " + definesFor(variant) + " fall back to the plain program");
     }
-    return meshLit.id ? meshLit : mesh;
+    return mesh[variant].id ? mesh[variant] : mesh[0];
+}
+
+Program& GlBackend::State::depthProgramFor(const Mesh& m) {
+    int i = m.gpuSkinned() ? 1 : 0;
+    if (!depthTried[i]) {
+        depthTried[i] = true;
+        if (!linkDepth(depth[i], kSkinned)) log("render: skinned meshes cast their bind pose's shadow");
+    }
+    return depth[i].id ? depth[i] : depth[0];
 }
 
 void GlBackend::State::setLocalLights(Program& mesh, const RenderFrame& f, const MeshBatch& b) {
@@ -554,16 +607,21 @@ void GlBackend::State::drawShadow(const RenderFrame& f) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(depth.id);
-    glUniformMatrix4fv(depth.loc("uViewProj"), 1, GL_FALSE, f.shadow.lightViewProjection.m);
+    Program* current = nullptr;
     for (auto& b : f.shadow.casters) {
+        Program& depth = depthProgramFor(*b.mesh);
+        if (&depth != current) {
+            current = &depth;
+            glUseProgram(depth.id);
+            glUniformMatrix4fv(depth.loc("uViewProj"), 1, GL_FALSE, f.shadow.lightViewProjection.m);
+        }
         GlMesh* gm = upload(*b.mesh);
         bindSkin(depth, *b.mesh);
         glBindVertexArray(gm->vao);
         bindInstances(b.firstInstance);
-        Mesh::Submesh sm = b.submesh == MeshBatch::kWholeMesh
-                               ? Mesh::Submesh{0, static_cast<uint32_t>(b.mesh->indices.size())}
-                               : b.mesh->submeshes[b.submesh];
+        const auto& first = b.mesh->submeshes[b.submesh];
+        const auto& last = b.mesh->submeshes[b.submesh + b.submeshCount - 1];
+        Mesh::Submesh sm{first.firstIndex, last.firstIndex + last.indexCount - first.firstIndex};
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(static_cast<size_t>(sm.firstIndex) * 4),
                                 static_cast<GLsizei>(b.instanceCount));
@@ -577,7 +635,7 @@ void GlBackend::State::drawMeshes(const RenderFrame& f, const ViewPass& v,
     Mat4 vp = v.projection * v.view;
     Program* current = nullptr;
     for (auto& b : list) {
-        Program& mesh = meshProgramFor(b);
+        Program& mesh = meshProgramFor(f, b);
         if (&mesh != current) {
             current = &mesh;
             glUseProgram(mesh.id);
@@ -588,17 +646,17 @@ void GlBackend::State::drawMeshes(const RenderFrame& f, const ViewPass& v,
         const Material& m = *b.material;
         GlMesh* gm = upload(*b.mesh);
         bindSkin(mesh, *b.mesh);
-        setColor4(mesh.loc("uColor"), m.color);
+        setColor4(mesh.loc("uColor"),
+                  {m.color.r * b.tint.r, m.color.g * b.tint.g, m.color.b * b.tint.b, m.color.a * b.tint.a});
         setColor3(mesh.loc("uEmissive"), m.emissive);
         glUniform1i(mesh.loc("uLit"), m.lit() ? 1 : 0);
         glUniform1i(mesh.loc("uRepaint"), m.repaint ? 1 : 0);
-        glUniform1i(mesh.loc("uReceive"), b.receiveShadows ? 1 : 0);
         glUniform2f(mesh.loc("uTiling"), m.tiling.x, m.tiling.y);
-        if (&mesh == &meshLit) setLocalLights(mesh, f, b);
+        if (mesh.loc("uLightCount") >= 0) setLocalLights(mesh, f, b);
         const Texture* tex = m.texture.get();
         glBindTexture(GL_TEXTURE_2D, texture(tex));
         glBindSampler(0, tex && !tex->linear ? samplerRepeatNearest : samplerRepeat);
-        if (m.transparent) {
+        if (m.transparent || b.tint.a < 1) {
             glEnable(GL_BLEND);
             if (m.additive)
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -666,12 +724,20 @@ void GlBackend::State::drawSprites(const RenderFrame& f, const ViewPass& v) {
     glEnable(GL_CULL_FACE);
 }
 
-void GlBackend::State::drawView(const RenderFrame& f, const ViewPass& v) {
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    int glY = height - v.y - v.height;  // GL counts rows from the bottom
-    glViewport(v.x, glY, v.width, v.height);
+void GlBackend::State::drawView(const RenderFrame& f, const ViewPass& v, bool scaled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? scaledFbo : sceneFbo);
+    // The view's rectangle in the target's pixels; edges are rounded so that views side by side
+    // still meet.
+    float sx = scaled ? static_cast<float>(scaledWidth) / static_cast<float>(width) : 1.0f,
+          sy = scaled ? static_cast<float>(scaledHeight) / static_cast<float>(height) : 1.0f;
+    int x0 = static_cast<int>(std::lround(static_cast<float>(v.x) * sx)),
+        x1 = static_cast<int>(std::lround(static_cast<float>(v.x + v.width) * sx)),
+        y0 = static_cast<int>(std::lround(static_cast<float>(height - v.y - v.height) * sy)),
+        y1 = static_cast<int>(
+            std::lround(static_cast<float>(height - v.y) * sy));  // GL counts rows from the bottom
+    glViewport(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0));
     glEnable(GL_SCISSOR_TEST);
-    glScissor(v.x, glY, v.width, v.height);
+    glScissor(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0));
     glDepthMask(GL_TRUE);
     if (v.clearFlags == 2) {
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -771,6 +837,14 @@ void GlBackend::draw(const RenderFrame& f) {
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.billboards.data());
 
+    // Fewer pixels shaded, stretched back to the window's size: the 3D scene only, so text and
+    // buttons stay sharp.
+    float scale = std::isfinite(f.sceneScale) ? std::clamp(f.sceneScale, 0.25f, 1.0f) : 1.0f;
+    bool scaled = scale < 0.999f && !f.views.empty();
+    if (scaled)
+        s.ensureScaled(std::max(1, static_cast<int>(std::lround(static_cast<float>(s.width) * scale))),
+                       std::max(1, static_cast<int>(std::lround(static_cast<float>(s.height) * scale))));
+
     s.drawShadow(f);
     glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
     if (f.views.empty()) {
@@ -779,7 +853,13 @@ void GlBackend::draw(const RenderFrame& f) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (auto& v : f.views) s.drawView(f, v);
+    for (auto& v : f.views) s.drawView(f, v, scaled);
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scaledFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.sceneFbo);
+        glBlitFramebuffer(0, 0, s.scaledWidth, s.scaledHeight, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+    }
     s.drawOverlay(f);
     glBindVertexArray(0);
     s.haveFrame = true;

@@ -16,12 +16,14 @@ class Mesh;
 class Texture;
 
 struct MeshBatch {
-    static constexpr uint32_t kWholeMesh = 0xffffffffu;  // every index of the mesh (shadow casters)
     const Mesh* mesh = nullptr;
     uint32_t submesh = 0;
+    // Shadow casters draw runs of neighbouring submeshes in one call: depth alone matters there.
+    uint32_t submeshCount = 1;
     const Material* material = nullptr;
     uint32_t firstInstance = 0, instanceCount = 0;  // into RenderFrame::instances
     bool receiveShadows = true;
+    Color tint{1, 1, 1, 1};  // times the material's colour; alpha below 1 blends
     // Point and spot lights reaching this batch: indices into RenderFrame::lights.
     uint8_t lightCount = 0;
     uint8_t lightIndex[8] = {};
@@ -72,6 +74,7 @@ struct RenderFrame {
     // Per drawn batch; the cap keeps a lamp-lit street within the frame budget.
     static constexpr int kMaxLightsPerBatch = 8;
     int width = 1, height = 1;
+    float sceneScale = 1;         // the 3D views are drawn at this fraction of the size, then stretched
     Vec3 sunDirection{0, -1, 0};  // the way the light travels
     Color sunColor{0, 0, 0, 1};   // colour times intensity; black without a sun
     Color ambientSky, ambientEquator, ambientGround;

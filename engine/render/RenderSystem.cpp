@@ -77,13 +77,17 @@ struct BatchKey {
     uint32_t submesh;
     const Material* material;
     bool receiveShadows;
+    Color tint{1, 1, 1, 1};
+    uint32_t submeshCount = 1;
     bool operator==(const BatchKey&) const = default;
 };
 struct BatchKeyHash {
     size_t operator()(const BatchKey& k) const {
         size_t h = std::hash<const void*>()(k.mesh);
         h = h * 31 + k.submesh;
+        h = h * 31 + k.submeshCount;
         h = h * 31 + std::hash<const void*>()(k.material);
+        h = h * 31 + std::hash<float>()(k.tint.r + 3 * k.tint.g + 7 * k.tint.b + 11 * k.tint.a);
         return h * 2 + k.receiveShadows;
     }
 };
@@ -111,8 +115,10 @@ class Batcher {
             MeshBatch b;
             b.mesh = g.key.mesh;
             b.submesh = g.key.submesh;
+            b.submeshCount = g.key.submeshCount;
             b.material = g.key.material;
             b.receiveShadows = g.key.receiveShadows;
+            b.tint = g.key.tint;
             b.firstInstance = static_cast<uint32_t>(f.instances.size());
             b.instanceCount = static_cast<uint32_t>(g.matrices.size());
             f.instances.insert(f.instances.end(), g.matrices.begin(), g.matrices.end());
@@ -221,6 +227,7 @@ void RenderSystem::buildFrame(RenderFrame& f) {
     f = RenderFrame{};
     f.width = Screen::width();
     f.height = Screen::height();
+    f.sceneScale = renderScale;
     f.overlay = Draw2D::take();
     f.ambientSky = RenderSettings::ambientSkyColor();
     f.ambientEquator = RenderSettings::ambientEquatorColor();
@@ -296,13 +303,20 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
             if (mesh->submeshes[s].indexCount == 0) continue;
             const Material* mat = mr->materialFor(s);
             if (!mat || mat->isSky()) continue;
-            if (mat->transparent) {
-                MeshBatch batch{mesh, s, mat, 0, 1, mr->receiveShadows};
+            // A see-through tint draws the mesh blended, after the opaque scene.
+            if (mat->transparent || mr->tint.a < 1) {
+                MeshBatch batch;
+                batch.mesh = mesh;
+                batch.submesh = s;
+                batch.material = mat;
+                batch.instanceCount = 1;
+                batch.receiveShadows = mr->receiveShadows;
+                batch.tint = mr->tint;
                 Vec3 r{b.radius, b.radius, b.radius};
                 pickLights(f, batch, b.centre - r, b.centre + r);
                 transparent.push_back({distance(b.centre, v.cameraPosition), batch, m});
             } else {
-                opaque.add({mesh, s, mat, mr->receiveShadows}, m, b);
+                opaque.add({mesh, s, mat, mr->receiveShadows, mr->tint}, m, b);
             }
         }
     }
@@ -387,7 +401,7 @@ void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& s
     Frustum frustum(s.lightViewProjection);
     Batcher casters;
     for (MeshRenderer* mr : SystemList<MeshRenderer>::shared().items()) {
-        if (!mr->castShadows) continue;
+        if (!mr->castShadows || mr->tint.a < 1) continue;  // a fading flash throws no shadow
         const Mesh* mesh = mr->meshData().get();
         if (!mesh || mesh->submeshes.empty()) continue;
         const Mat4& m = mr->transform().localToWorld();
@@ -397,16 +411,21 @@ void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& s
             const Material* mat = mr->materialFor(i);
             return mat && !mat->transparent && mat->castShadows && !mat->isSky();
         };
-        // Depth alone matters here: a mesh whose every part casts is one draw, whatever its
-        // materials (a city tile is a single call instead of one per material).
-        bool whole = mesh->submeshes.size() > 1;
-        for (uint32_t i = 0; whole && i < mesh->submeshes.size(); ++i) whole = casts(i);
-        if (whole) {
-            casters.add({mesh, MeshBatch::kWholeMesh, nullptr, false}, m, b);
-            continue;
+        // Depth alone matters here: each run of casting submeshes that lie next to each other in
+        // the index list is one draw, whatever their materials (a city tile takes a few calls,
+        // not one per material).
+        const auto& sm = mesh->submeshes;
+        auto n = static_cast<uint32_t>(sm.size());
+        for (uint32_t i = 0; i < n;) {
+            if (!casts(i) || sm[i].indexCount == 0) {
+                ++i;
+                continue;
+            }
+            uint32_t j = i + 1;
+            while (j < n && casts(j) && sm[j].firstIndex == sm[j - 1].firstIndex + sm[j - 1].indexCount) ++j;
+            casters.add({mesh, i, nullptr, false, {1, 1, 1, 1}, j - i}, m, b);
+            i = j;
         }
-        for (uint32_t i = 0; i < mesh->submeshes.size(); ++i)
-            if (casts(i) && mesh->submeshes[i].indexCount > 0) casters.add({mesh, i, nullptr, false}, m, b);
     }
     casters.emit(f, s.casters);
 }

@@ -34,6 +34,9 @@ class RenderSystem : public System {
     static RenderSystem* current();  // the running engine's, or null
     // The player may turn the sun's shadows off on a slow device; lights keep their own setting.
     static inline bool shadowsAllowed = true;
+    // The fraction of the window's size the 3D scene is drawn at (0.25 to 1) before it is
+    // stretched to fill it; the overlay is always drawn at full size.
+    static inline float renderScale = 1;
     // Frames per second the player allows (0: no cap of theirs); the window's loop waits for it.
     static inline int frameRateCap = 0;
 

@@ -5,16 +5,16 @@
 namespace engine::shaders {
 
 // Joint palette rows: three vec4 per joint (the affine part of each matrix, row by row) keep
-// the whole mech within the 256 vertex uniform vectors GLES 3.0 promises.
+// the whole mech within the 256 vertex uniform vectors GLES 3.0 promises. Only programs made with
+// SKINNED carry the palette: the software rasteriser would pay for the loop on every vertex of
+// the city even where a uniform said to skip it.
 const std::string kSkinVs = "const int kMaxJoints = " + std::to_string(Mesh::kMaxGpuJoints) + ";\n" + R"(
+#ifdef SKINNED
 layout(location = 7) in vec4 aJoints;
 layout(location = 8) in vec4 aWeights;
-uniform int uSkinned;
 uniform int uJointCount;
 uniform vec4 uJoints[3 * kMaxJoints];
-vec3 skinned(vec3 p) {
-    if (uSkinned == 0) return p;
-    vec4 q = vec4(p, 1.0);
+vec3 skinned4(vec4 q) {
     vec3 s = vec3(0.0);
     for (int k = 0; k < 4; ++k) {
         int j = int(aJoints[k] + 0.5);
@@ -23,10 +23,34 @@ vec3 skinned(vec3 p) {
     }
     return s;
 }
+vec3 skinned(vec3 p) { return skinned4(vec4(p, 1.0)); }
+vec3 skinnedDir(vec3 d) { return skinned4(vec4(d, 0.0)); }
+#else
+vec3 skinned(vec3 p) { return p; }
+vec3 skinnedDir(vec3 d) { return d; }
+#endif
 )";
 
+// Fog over distance from the eye, for meshes and sprites alike.
+const char* const kFogGlsl = R"(
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+float fogAmount(float d) {
+    if (uFogMode == 1) return clamp((d - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
+    if (uFogMode == 2) { float k = uFogParams.z * d; return 1.0 - exp(-k * k); }
+    return 0.0;
+}
+)";
+
+// Every face is flat (no shared vertices), so ambient and sun reach a face the same at each of
+// its corners: worked out per vertex, they cost nothing per pixel. So does the shadow map
+// position, being affine in the world position. Only the shadow test, fog and lamps are left to
+// the fragment stage. Each value handed on costs the rasteriser's set-up of every triangle, so
+// only what the variant uses is.
 const char* const kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aM0;
 layout(location = 4) in vec4 aM1;
@@ -35,49 +59,65 @@ layout(location = 6) in vec4 aM3;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
 uniform vec2 uTiling;
-out vec3 vRel;
-out vec2 vUv;
-void main() {
-    vec4 w = mat4(aM0, aM1, aM2, aM3) * vec4(skinned(aPos), 1.0);
-    vRel = w.xyz - uCamPos;
-    vUv = aUv * uTiling;
-    gl_Position = uViewProj * w;
-}
-)";
-
-// Shared by meshes and sprites: hemisphere ambient, sun with shadow, fog.
-const char* const kLightingFs = R"(
-uniform vec3 uCamPos;
+uniform int uLit;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbEquator;
 uniform vec3 uAmbGround;
-uniform int uFogMode;
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;
-uniform sampler2DShadow uShadow;
+out vec3 vRel;
+out vec2 vUv;
+flat out vec3 vAmbient;  // without shadows: the sun as well
+#ifdef SHADOWS
 uniform mat4 uLightViewProj;
-uniform int uShadowOn;
-uniform float uShadowStrength;
 uniform float uShadowTexel;
-float fogAmount(float d) {
-    if (uFogMode == 1) return clamp((d - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
-    if (uFogMode == 2) { float k = uFogParams.z * d; return 1.0 - exp(-k * k); }
-    return 0.0;
-}
-float sunVisible(vec3 world, vec3 n) {
+flat out float vSun;  // how square the sun falls on the face
+out vec3 vShadow;
+#endif
+#ifdef LOCAL_LIGHTS
+flat out vec3 vNormal;
+#endif
+void main() {
+    mat4 m = mat4(aM0, aM1, aM2, aM3);
+    vec4 w = m * vec4(skinned(aPos), 1.0);
+    // Scaled boxes need the inverse scale on their normals; dividing by each axis' squared
+    // scale gives it without inverting the matrix.
+    vec3 s = vec3(dot(aM0.xyz, aM0.xyz), dot(aM1.xyz, aM1.xyz), dot(aM2.xyz, aM2.xyz));
+    vec3 n = normalize(mat3(m) * (skinnedDir(aNormal) / max(s, vec3(1e-8))));
+    vRel = w.xyz - uCamPos;
+    vUv = aUv * uTiling;
+    float sun = uLit == 1 ? max(dot(n, -uSunDir), 0.0) : 0.0;
+    vAmbient = uLit == 1 ? (n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y))
+                         : vec3(1.0);
+#ifdef LOCAL_LIGHTS
+    vNormal = n;
+#endif
+#ifdef SHADOWS
+    vSun = sun;
+#else
+    vAmbient += uSunColor * sun;
+#endif
+#ifdef SHADOWS
     // Offsetting along the normal keeps lit faces from shadowing themselves.
-    vec4 p = uLightViewProj * vec4(world + n * (uShadowTexel * 1.5), 1.0);
-    vec3 c = p.xyz / p.w * 0.5 + 0.5;
+    vShadow = (uLightViewProj * vec4(w.xyz + n * (uShadowTexel * 1.5), 1.0)).xyz * 0.5 + 0.5;
+#endif
+    gl_Position = uViewProj * w;
+}
+)";
+
+// Two filtered taps half a texel apart on a diagonal: each already blends four texels, so the
+// edge is soft at half the cost of four.
+const char* const kShadowFs = R"(
+uniform sampler2DShadow uShadow;
+uniform float uShadowStrength;
+in vec3 vShadow;
+float sunVisible() {
+    vec3 c = vShadow;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
     float o = 0.5 / float(textureSize(uShadow, 0).x);
     float z = c.z - 0.0008;
-    return 0.25 * (texture(uShadow, vec3(c.xy + vec2(-o, -o), z)) + texture(uShadow, vec3(c.xy + vec2(o, -o), z)) +
-                   texture(uShadow, vec3(c.xy + vec2(-o, o), z)) + texture(uShadow, vec3(c.xy + vec2(o, o), z)));
-}
-vec3 ambientFor(vec3 n) {
-    return n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
+    float lit = 0.5 * (texture(uShadow, vec3(c.xy + vec2(-o, -o), z)) + texture(uShadow, vec3(c.xy + vec2(o, o), z)));
+    return mix(1.0 - uShadowStrength, 1.0, lit);
 }
 )";
 
@@ -109,20 +149,21 @@ vec3 localLights(vec3 world, vec3 n) {
 }
 )";
 
-// Most batches have no point or spot light: their program leaves the loop out entirely, and the
-// one with it is linked the first time a lit batch is drawn.
-const char* const kNoLocalLightsFs = R"(
-vec3 localLights(vec3 world, vec3 n) { return vec3(0.0); }
-)";
-
 const char* const kMeshFs = R"(
 in vec3 vRel;
 in vec2 vUv;
+flat in vec3 vAmbient;
+#ifdef SHADOWS
+flat in float vSun;
+uniform vec3 uSunColor;
+#endif
+#ifdef LOCAL_LIGHTS
+flat in vec3 vNormal;
+#endif
+uniform vec3 uCamPos;
 uniform vec4 uColor;
 uniform vec3 uEmissive;
 uniform sampler2D uTex;
-uniform int uLit;
-uniform int uReceive;
 uniform int uRepaint;
 layout(location = 0) out vec4 oColor;
 void main() {
@@ -130,19 +171,16 @@ void main() {
     // A repaint keeps the texture's light and dark but takes its hue from the colour.
     if (uRepaint == 1) t.rgb = vec3(min(dot(t.rgb, vec3(0.299, 0.587, 0.114)) * 1.8, 1.0));
     vec4 base = uColor * t;
-    vec3 c = base.rgb;
-    if (uLit == 1) {
-        // Face normals from screen-space derivatives: every triangle shades flat.
-        vec3 n = normalize(cross(dFdy(vRel), dFdx(vRel)));
-        float ndl = max(dot(n, -uSunDir), 0.0);
-        float sun = 1.0;
-        if (uShadowOn == 1 && uReceive == 1 && ndl > 0.0)
-            sun = mix(1.0 - uShadowStrength, 1.0, sunVisible(vRel + uCamPos, n));
-        c = base.rgb * (ambientFor(n) + uSunColor * (ndl * sun) + localLights(vRel + uCamPos, n));
-    }
-    c += uEmissive;
-    c = mix(c, uFogColor, fogAmount(length(vRel)));
-    oColor = vec4(c, base.a);
+#ifdef SHADOWS
+    vec3 light = vAmbient + uSunColor * (vSun * sunVisible());
+#else
+    vec3 light = vAmbient;
+#endif
+#ifdef LOCAL_LIGHTS
+    light += localLights(vRel + uCamPos, vNormal);
+#endif
+    vec3 c = base.rgb * light + uEmissive;
+    oColor = vec4(mix(c, uFogColor, fogAmount(length(vRel))), base.a);
 }
 )";
 

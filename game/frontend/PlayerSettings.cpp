@@ -46,6 +46,7 @@ bool PlayerSettings::adConsent() {
 
 void PlayerSettings::setRenderScale(float v) {
     store().setFloat(renderScaleKey, clampFinite(v, kMinScale, kMaxScale, 1.0f));
+    apply();
 }
 void PlayerSettings::setShadows(bool on) {
     store().setInt(shadowsKey, on ? 1 : 0);
@@ -71,6 +72,7 @@ void PlayerSettings::setAdConsent(bool given) {
 }
 
 void PlayerSettings::apply() {
+    engine::RenderSystem::renderScale = renderScale();
     engine::RenderSystem::shadowsAllowed = shadows();
     engine::RenderSystem::frameRateCap = frameCap();
 }

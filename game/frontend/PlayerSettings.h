@@ -1,10 +1,9 @@
 #pragma once
 // The player's settings beyond the two volumes, one stored key each, read with their defaults
 // and clamped to their ranges (a damaged store never yields a setting the game cannot use).
-// apply() (at start-up and on each change) hands the engine what it serves (shadows, frame cap);
-// the left-handed layout mirrors the HUD when the main scene loads; the look controls read the
-// look settings (LookSettings) when they start; render scale is kept for the renderer, which
-// does not read it yet.
+// apply() (at start-up and on each change) hands the engine what it serves (render scale,
+// shadows, frame cap); the left-handed layout mirrors the HUD when the main scene loads; the look
+// controls read the look settings (LookSettings) when they start.
 
 #include <string_view>
 

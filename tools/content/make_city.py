@@ -40,12 +40,14 @@ TILE = 200.0
 BLOCK_CENTRES = [-120.0, -40.0, 40.0, 120.0]
 
 # Materials of the static tiles, by slot. Facades take the hue of their colour over a
-# generated window pattern; everything else is flat colour.
+# generated window pattern; everything else is flat colour. The ground's slabs, lawns and water
+# lie flat and throw no shadow worth its cost: left out of the shadow map, they no longer cover
+# the whole of it.
 MATERIALS = [
-    ("CityPaving", {"color": "#b3ada3"}),
+    ("CityPaving", {"color": "#b3ada3", "castShadows": False}),
     ("CityKerb", {"color": "#d8d4cc"}),
     ("CityLine", {"color": "#f2f0e6", "castShadows": False}),
-    ("CityGrass", {"color": "#6f9a4c"}),
+    ("CityGrass", {"color": "#6f9a4c", "castShadows": False}),
     ("CityFacadeSand", {"texture": "textures/city_facade.png", "repaint": True, "color": "#e0c89a"}),
     ("CityFacadeBrick", {"texture": "textures/city_facade.png", "repaint": True, "color": "#b8654a"}),
     ("CityFacadeTeal", {"texture": "textures/city_facade.png", "repaint": True, "color": "#6fa3a0"}),
@@ -58,7 +60,7 @@ MATERIALS = [
     ("CityBlue", {"color": "#2c55a8"}),
     ("CityDark", {"color": "#34373c"}),
     ("CityLeaves", {"color": "#4f7f3a"}),
-    ("CityWater", {"color": "#5d9cc4"}),
+    ("CityWater", {"color": "#5d9cc4", "castShadows": False}),
     ("CityWhite", {"texture": "textures/city_facade.png", "repaint": True, "color": "#f4f4f0"}),
 ]
 SLOT = {name: i for i, (name, _) in enumerate(MATERIALS)}

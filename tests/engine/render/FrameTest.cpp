@@ -85,6 +85,34 @@ TEST_F(FrameTest, TransparentSurfacesDrawAfterOpaqueOnesFarthestFirst) {
     EXPECT_NEAR(f.instances[v.transparent[0].firstInstance].translation().z, 15, 1e-4f);
 }
 
+// A tint keeps one material serving many colours: equal tints batch together, and a see-through
+// one moves its mesh among the blended surfaces, out of the shadow map.
+TEST_F(FrameTest, TintsSplitBatchesAndASeeThroughTintDrawsBlendedWithoutShadow) {
+    GameObject::create("Sun")->addComponent<engine::Light>()->transform().setEulerAngles({50, 30, 0});
+    auto white = Material::make({1, 1, 1, 1});
+    box({-2, 0, 10}, {white});
+    box({0, 0, 10}, {white})->tint = {1, 0.5f, 0, 1};
+    box({2, 0, 10}, {white})->tint = {1, 0.5f, 0, 1};
+    box({4, 0, 10}, {white})->tint = {1, 1, 0, 0.4f};
+    const auto& f = step();
+    const auto& v = f.views[0];
+    ASSERT_EQ(v.opaque.size(), 2u);
+    const engine::Color orange{1, 0.5f, 0, 1};
+    for (auto& b : v.opaque) EXPECT_EQ(b.instanceCount, b.tint == orange ? 2u : 1u);
+    ASSERT_EQ(v.transparent.size(), 1u);
+    EXPECT_FLOAT_EQ(v.transparent[0].tint.a, 0.4f);
+    size_t casters = 0;
+    for (auto& b : f.shadow.casters) casters += b.instanceCount;
+    EXPECT_EQ(casters, 3u);
+}
+
+TEST_F(FrameTest, TheFrameCarriesThePlayersRenderScale) {
+    EXPECT_FLOAT_EQ(step().sceneScale, 1);
+    engine::RenderSystem::renderScale = 0.5f;
+    EXPECT_FLOAT_EQ(step().sceneScale, 0.5f);
+    engine::RenderSystem::renderScale = 1;
+}
+
 TEST_F(FrameTest, ShadowCastersComeFromTheSunAndSkipNonCasters) {
     auto* sun = GameObject::create("Sun");
     sun->transform().setEulerAngles({50, 30, 0});

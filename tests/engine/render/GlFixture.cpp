@@ -48,6 +48,7 @@ void GlTest::SetUp() {
 void GlTest::TearDown() {
     harness_.reset();
     engine::RenderSettings::reset();
+    engine::RenderSystem::renderScale = 1;  // a test that failed half-way leaves the next at full size
 }
 
 void GlTest::frame(int count) {

@@ -240,6 +240,80 @@ TEST_F(PictureTest, OverlayDrawsInScreenPixelsFromTheTopLeftWithinTheClip) {
     }
 }
 
+// The muzzle-flash case: one material, its colour times the renderer's tint; a see-through tint
+// blends over whatever is drawn behind, the sky or an opaque mesh.
+TEST_F(PictureTest, TintMultipliesTheColourAndASeeThroughTintBlendsOverWhatIsBehind) {
+    const Color white{1, 1, 1, 1}, tint{0.2f, 0.8f, 0.4f, 1};
+    auto* front = cube_->getComponent<engine::MeshRenderer>();
+    front->setMaterial(Material::make(white, Material::Shader::Unlit));
+    auto* behind = addCube({0, 0, 9}, Material::make(kGreen, Material::Shader::Unlit));
+    behind->transform().setLocalScale({3, 3, 1});
+    auto half = [](Color a, Color b) { return Color{(a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2, 1}; };
+    struct Case {
+        const char* name;
+        Color tint;
+        bool behindShown;
+        Color expected;
+    };
+    const Case cases[] = {
+        {"opaque tint", tint, true, tint},
+        {"half see-through over the sky", {1, 1, 1, 0.5f}, false, half(white, kBlue)},
+        {"half see-through over a mesh drawn behind", {1, 1, 1, 0.5f}, true, half(white, kGreen)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        front->tint = c.tint;
+        behind->setActive(c.behindShown);
+        frame();
+        Rgb p = centre();
+        EXPECT_TRUE(near(p, c.expected, 4)) << p.r << "," << p.g << "," << p.b;
+    }
+}
+
+// The player's render scale: the 3D scene drawn smaller and stretched over the whole window,
+// the overlay on top at full size (its edges stay on the window's pixels).
+TEST_F(PictureTest, RenderScaleStretchesTheSceneAndLeavesTheOverlaySharp) {
+    // Stretching blends the cube's edge with the sky: a pixel counts where red outweighs blue.
+    auto reddish = [&] {
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) n += pixel(x, y).r > pixel(x, y).b ? 1 : 0;
+        return n;
+    };
+    // Pixels neither sky nor cube: only a stretched picture has them, along the cube's edge.
+    auto blended = [&] {
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                n += !near(pixel(x, y), kBlue, 8) && !isReddish(pixel(x, y)) ? 1 : 0;
+        return n;
+    };
+    frame();
+    int full = reddish();
+    EXPECT_EQ(blended(), 0);
+    const Color yellow{1, 1, 0, 1};
+    for (float scale : {0.75f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        engine::RenderSystem::renderScale = scale;
+        frame();
+        int w = 0, h = 0;
+        std::vector<uint8_t> px;
+        std::string error;
+        ASSERT_TRUE(render_->readPixels(w, h, px, error)) << error;
+        EXPECT_EQ(w, kWidth);
+        EXPECT_EQ(h, kHeight);
+        EXPECT_GT(blended(), 0) << "the scene is drawn smaller and stretched";
+        EXPECT_NEAR(reddish(), full, full * 0.25)
+            << "the cube fills the same part of the window, give or take a pixel";
+        engine::Draw2D::quad(0, 0, 21, 11, yellow);
+        frame();
+        EXPECT_TRUE(near(corner(), yellow));
+        EXPECT_TRUE(near(pixel(20, 10), yellow));
+        EXPECT_FALSE(near(pixel(21, 5), yellow, 40));
+        EXPECT_FALSE(near(pixel(5, 11), yellow, 40));
+    }
+}
+
 TEST_F(PictureTest, MissingTextureShowsThePlaceholderAndLogsOnce) {
     engine::Log::clear();
     auto m = Material::make({1, 1, 1, 1}, Material::Shader::Unlit);

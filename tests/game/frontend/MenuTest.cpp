@@ -1,6 +1,7 @@
 #include "FrontEndFixture.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/services/Config.h"
 #include "engine/ui/UiRect.h"
 #include "game/flow/Utils.h"
@@ -176,6 +177,15 @@ TEST_F(Menu, StoredSettingsReadWithinTheirRanges) {
         store().setInt("frameCap", stored);
         EXPECT_EQ(PlayerSettings::frameCap(), expected) << stored;
     }
+}
+
+// The slider's value reaches the renderer at once, and an out-of-range stored one only clamped.
+TEST_F(Menu, TheRenderScaleGoesToTheRenderer) {
+    PlayerSettings::setRenderScale(0.6f);
+    EXPECT_FLOAT_EQ(engine::RenderSystem::renderScale, 0.6f);
+    store().setFloat("renderScale", 7.0f);
+    PlayerSettings::apply();
+    EXPECT_FLOAT_EQ(engine::RenderSystem::renderScale, 1.0f);
 }
 
 TEST_F(Menu, TheLeftHandedLayoutMirrorsTheHudLeftToRight) {
