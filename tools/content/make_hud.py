@@ -224,11 +224,11 @@ def loading(name, pid, text="Loading..."):
         label("Label", text, size=(600, 80), font_size=40, bold=True)])
 
 
-# What the skip swaps, by level: its dummy criminals and its camera; and the real criminals of
-# levels 2, 4, 5, 9 and 10, one entry each in that order, the one the level's number picks.
+# What the skip swaps, by level: its dummy criminals and its camera (every level's own, or the
+# group that holds it and the cast that goes with it); and the real criminals of levels 2, 4, 5, 9
+# and 10, one entry each in that order, the one the level's number picks.
 SKIP_DUMMIES = {2: "l2dummies", 5: "l5dummies", 8: "l8dummies", 10: "l10dummies", 15: "l15dummies"}
-SKIP_CAMERAS = {2: "CutSceneCam", 4: "l4cut", 5: "CutSceneCam", 8: "CutSceneCam", 9: "CutSceneCam",
-                10: "CutSceneCam", 15: "CutSceneCam"}
+SKIP_CAMERAS = {n: {4: "l4cut", 16: "l16cut", 17: "l17cut"}.get(n, "CutSceneCam") for n in range(1, 18)}
 SKIP_REAL = [2, 4, 5, 9, 10]
 
 

@@ -39,6 +39,13 @@ TEST_P(CutSceneSkip, SkippingTheCutSceneLeavesTheLevelPlayableWithOneObjective) 
     button->press(0);
     button->release(0, true);
     EXPECT_FALSE(skip->activeInHierarchy());
+    // The cut scene's camera goes with the skip, so the player sees the robot at once.
+    auto* cam = h.find("/levelHandler/Level" + std::to_string(level) + "/CutSceneCam");
+    if (!cam)
+        cam = h.find("/levelHandler/Level" + std::to_string(level) + "/l" + std::to_string(level) +
+                     "cut/CutSceneCam");
+    ASSERT_TRUE(cam);
+    EXPECT_FALSE(cam->activeInHierarchy());
     EXPECT_TRUE(active("/gpUiManager/objectiveDialogue"));
     EXPECT_EQ(texts, 1);
     h.find("/gpUiManager/objectiveDialogue")->getComponent<ObjectiveDialogueHandler>()->OkButtonClicked();
