@@ -29,6 +29,10 @@ std::shared_ptr<const SkinnedMeshData> SkinnedModel::loadShared(const std::strin
     return data;
 }
 
+void SkinnedModel::preload() {
+    if (!model.empty()) loadShared(model);  // into the cache; the pose is set up in awake
+}
+
 void SkinnedModel::awake() {
     if (!data_ && !model.empty()) setData(loadShared(model));
 }

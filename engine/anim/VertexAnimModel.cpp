@@ -15,6 +15,10 @@ void VertexAnimModel::describe(Describe<VertexAnimModel>& d) {
     d.field("model", &VertexAnimModel::model);
 }
 
+void VertexAnimModel::preload() {
+    awake();  // loading the model is all awake does
+}
+
 void VertexAnimModel::awake() {
     if (data_ || model.empty()) return;
     static std::unordered_map<std::string, std::shared_ptr<const VertexAnimMeshData>> cache;

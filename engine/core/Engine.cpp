@@ -60,6 +60,7 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+    sceneManager_->abandon();  // a half-made scene goes while the systems it was made for are here
     scene_->destroyAll();
     scheduler_.clear();
     Prefabs::clear();
@@ -138,7 +139,20 @@ void Engine::frame(double realSeconds) {
     charge(FramePart::Logic);
     split_.whole = std::chrono::duration<double>(mark_ - frameStart).count();
     lastFrame_ = split_;
-    if (collectStats_) frameStats_.add(split_);
+    if (collectStats_) {
+        frameStats_.add(split_);
+        if (split_.whole > FrameStats::kFrozenFrame) logFrozenFrame();
+    }
+}
+
+void Engine::logFrozenFrame() {
+    // Names the stall's frame and where it went, so a slow frame in a long run can be found.
+    std::string line = "frame " + std::to_string(time_.frameCount) + " (" + scene_->name() + ") took " +
+                       std::to_string(static_cast<int>(split_.whole * 1e3)) + " ms:";
+    for (size_t i = 0; i < kFrameParts; ++i)
+        line += std::string(" ") + framePartName(static_cast<FramePart>(i)) + " " +
+                std::to_string(static_cast<int>(split_.parts[i] * 1e3));
+    log(line);
 }
 
 void Engine::runFixedSteps() {
