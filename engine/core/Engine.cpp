@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/core/AssetTrim.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -296,6 +297,7 @@ void Engine::installScene(std::unique_ptr<Scene> scene, std::vector<std::unique_
     scene_ = std::move(scene);
     for (auto& s : systems_) s->sceneChanged();
     for (auto& r : roots) scene_->adopt(std::move(r));
+    AssetTrim::run();
 }
 
 void Engine::applicationQuit() {

@@ -66,7 +66,8 @@ TEST(SplashLoad, TheLoadingScreenKeepsPresentingFramesWhileTheMainSceneLoads) {
     for (; frames < 100000 && !op->isDone(); ++frames) {
         if (auto* loading = h.find("/SplashCanvas/Loading"))
             loadingShown = loadingShown && loading->activeInHierarchy();
-        if (frames % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the parse's thread
+        if (frames % 50 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the parse's thread
         h.step();
         progressRose = progressRose && op->progress() >= lastProgress;
         lastProgress = op->progress();
