@@ -10,8 +10,11 @@
 
 namespace engine {
 
-// A parsed scene, built and preloading: the objects are owned here, in no scene, until the swap.
+// A parsed scene being built a root at a time, then preloading: the objects are owned here, in
+// no scene, until the swap.
 struct SceneBuildJob {
+    std::shared_ptr<const nlohmann::json> doc;
+    std::unique_ptr<SceneBuilder> builder;  // null once built
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<Behaviour*> components;  // hierarchy order, owned by `roots`
     size_t preloaded = 0;
@@ -99,6 +102,7 @@ void SceneManagerState::finish(AsyncLoad& op, std::optional<LoadError> err) {
 bool SceneManagerState::advance(Engine& e, AsyncLoad& op) {
     using Clock = std::chrono::steady_clock;
     auto began = Clock::now();
+    auto timeLeft = [&] { return finishAsyncInFrame || Clock::now() - began < sliceBudget; };
     if (!op.job_) {
         if (finishAsyncInFrame) op.parsed_.wait();
         if (op.parsed_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
@@ -107,28 +111,39 @@ bool SceneManagerState::advance(Engine& e, AsyncLoad& op) {
             finish(op, op.error_);
             return true;
         }
-        Built b = SceneBuilder::buildScene(SceneBuilder::sceneFile(op.name_), *doc);
+        op.job_ = std::make_unique<SceneBuildJob>();
+        op.job_->doc = doc;
+        op.job_->builder = SceneBuilder::start(SceneBuilder::sceneFile(op.name_), *doc);
+    }
+    auto& job = *op.job_;
+    // At least one root, or one component, per frame, so a slow machine still gets there.
+    if (job.builder) {
+        bool more = true;
+        while (more) {
+            more = job.builder->buildNext();
+            if (!timeLeft()) break;
+        }
+        if (more) return false;
+        Built b = job.builder->finish();
+        job.builder.reset();
+        job.doc.reset();
         if (!b) {
             finish(op, b.error);
             return true;
         }
-        op.job_ = std::make_unique<SceneBuildJob>();
-        op.job_->roots = std::move(b.roots);
+        job.roots = std::move(b.roots);
         auto collect = [&](auto& self, GameObject& g) -> void {
-            for (auto& c : g.components()) op.job_->components.push_back(c.get());
+            for (auto& c : g.components()) job.components.push_back(c.get());
             for (auto& ch : g.children()) self(self, *ch);
         };
-        for (auto& r : op.job_->roots) collect(collect, *r);
+        for (auto& r : job.roots) collect(collect, *r);
         op.progress_ = 0.6f;
-        // Building took this frame's share; preloading starts with the next one.
-        if (!finishAsyncInFrame) return false;
+        if (!timeLeft()) return false;
     }
-    auto& job = *op.job_;
-    // At least one component per frame, so a slow machine still gets there.
-    do {
-        if (job.preloaded == job.components.size()) break;
+    while (job.preloaded < job.components.size()) {
         job.components[job.preloaded++]->preload();
-    } while (finishAsyncInFrame || Clock::now() - began < sliceBudget);
+        if (!timeLeft()) break;
+    }
     if (job.preloaded < job.components.size()) {
         op.progress_ =
             0.6f + 0.35f * static_cast<float>(job.preloaded) / static_cast<float>(job.components.size());

@@ -1,10 +1,10 @@
 #pragma once
 // Scene changes. load() replaces the loaded scene at the end of the frame; loadAsync() reads and
-// parses the new scene in the background first, then builds it and has its components preload
-// their assets a slice per frame, so the old scene (a movie, a loading screen) keeps drawing
-// until the new one is swapped in; it reports progress. The old scene's objects are all
-// destroyed (onDisable, onDestroy); static state stays. A scene file with a fault is reported
-// and the loaded scene stays.
+// parses the new scene in the background first, then builds it a root object at a time and has its
+// components preload their assets, a slice per frame, so the old scene (a movie, a loading screen) keeps
+// drawing until the new one is swapped in; it reports progress. The old scene's objects are all destroyed
+// (onDisable, onDestroy); static state stays. A scene file with a fault is reported and the loaded scene
+// stays.
 
 #include <atomic>
 #include <chrono>
@@ -41,7 +41,7 @@ class AsyncLoad {
     std::atomic<bool> done_{false}, failed_{false};
     std::future<std::shared_ptr<const nlohmann::json>> parsed_;  // null: error_ says why
     LoadError error_;
-    std::unique_ptr<SceneBuildJob> job_;  // once parsed: the built objects, waiting for their preload
+    std::unique_ptr<SceneBuildJob> job_;  // once parsed: the objects being built, then preloaded
 };
 
 class SceneManager {
@@ -64,7 +64,7 @@ class SceneManagerState {
     // Headless runs on simulated time finish a background load at the end of the frame that
     // asked for it, so a scripted run sees the same frames whatever the machine's speed.
     bool finishAsyncInFrame = false;
-    // Main-thread time a background load may take from one frame for its preloading; a phone
+    // Main-thread time a background load may take from one frame to build and preload; a phone
     // frame is 16.7 ms and the old scene still has to draw.
     std::chrono::duration<double> sliceBudget = std::chrono::milliseconds(8);
     std::optional<LoadError> lastError;
