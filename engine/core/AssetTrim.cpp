@@ -1,6 +1,9 @@
 #include "engine/core/AssetTrim.h"
 
 #include <map>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace engine {
 namespace {
@@ -25,6 +28,9 @@ void AssetTrim::remove(Id id) {
 void AssetTrim::run() {
     auto copy = trims();  // a trim may free something whose cache then goes away
     for (auto& [id, trim] : copy) trim();
+#ifdef __GLIBC__
+    malloc_trim(0);  // what the old scene freed goes back to the system, not just to the heap
+#endif
 }
 
 }  // namespace engine
