@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/core/ResidentMemory.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/ScriptPlayer.h"
 #include "engine/input/Input.h"
@@ -168,7 +169,11 @@ int runGame(int argc, char** argv) {
     bool quitByRequest = engine.quitRequested();
     engine.applicationQuit();
     if (opt.printTree) printTree(engine, stdout);
-    if (opt.stats) std::fputs(engine::FrameStats::describe(engine.frameStats().summary()).c_str(), stdout);
+    if (opt.stats) {
+        std::fputs(engine::FrameStats::describe(engine.frameStats().summary()).c_str(), stdout);
+        std::printf("memory: resident %.0f MB, peak %.0f MB\n", engine::ResidentMemory::currentMb(),
+                    engine::ResidentMemory::peakMb());
+    }
     engine::Store::closeGlobal();
 
     int status = 0;

@@ -9,6 +9,7 @@
 #include "engine/anim/AnimSystem.h"
 #include "engine/anim/AssetFiles.h"
 #include "engine/anim/IqmLoader.h"
+#include "engine/core/AssetTrim.h"
 #include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -21,12 +22,19 @@ void SkinnedModel::describe(Describe<SkinnedModel>& d) {
 
 std::shared_ptr<const SkinnedMeshData> SkinnedModel::loadShared(const std::string& file) {
     static std::unordered_map<std::string, std::shared_ptr<const SkinnedMeshData>> cache;
+    // What no model component holds any more goes at a scene change.
+    static const AssetTrim::Id trim = AssetTrim::add([] { AssetTrim::dropUnshared(cache); });
+    (void)trim;
     if (auto it = cache.find(file); it != cache.end()) return it->second;
     std::string error;
     std::shared_ptr<const SkinnedMeshData> data = IqmLoader::loadFile(AssetFiles::resolve(file), error);
     if (!data) log("anim: model " + error + "; the object shows nothing");
     cache[file] = data;
     return data;
+}
+
+void SkinnedModel::preload() {
+    if (!model.empty()) loadShared(model);  // into the cache; the pose is set up in awake
 }
 
 void SkinnedModel::awake() {

@@ -22,6 +22,7 @@ class SkinnedModel : public Behaviour {
     std::vector<std::string> ik;
 
     static void describe(Describe<SkinnedModel>& d);
+    void preload() override;
     void awake() override;
     void onEnable() override;
     void onDisable() override;

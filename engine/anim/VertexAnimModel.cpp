@@ -5,6 +5,7 @@
 
 #include "engine/anim/AssetFiles.h"
 #include "engine/anim/Md2Loader.h"
+#include "engine/core/AssetTrim.h"
 #include "engine/core/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -15,9 +16,16 @@ void VertexAnimModel::describe(Describe<VertexAnimModel>& d) {
     d.field("model", &VertexAnimModel::model);
 }
 
+void VertexAnimModel::preload() {
+    awake();  // loading the model is all awake does
+}
+
 void VertexAnimModel::awake() {
     if (data_ || model.empty()) return;
     static std::unordered_map<std::string, std::shared_ptr<const VertexAnimMeshData>> cache;
+    // What no model component holds any more goes at a scene change.
+    static const AssetTrim::Id trim = AssetTrim::add([] { AssetTrim::dropUnshared(cache); });
+    (void)trim;
     auto it = cache.find(model);
     if (it == cache.end()) {
         std::string error;

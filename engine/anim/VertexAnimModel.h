@@ -19,6 +19,7 @@ class VertexAnimModel : public Behaviour {
     std::string model;  // MD2 file, relative to the content folder
 
     static void describe(Describe<VertexAnimModel>& d);
+    void preload() override;
     void awake() override;
 
     const std::shared_ptr<const VertexAnimMeshData>& data() const { return data_; }

@@ -33,6 +33,10 @@ AudioSource::~AudioSource() {
         if (auto* a = AudioSystem::find()) a->removeSource(this);
 }
 
+void AudioSource::preload() {
+    clip();
+}
+
 void AudioSource::awake() {
     AudioSystem::get().addSource(this);
     registered_ = true;

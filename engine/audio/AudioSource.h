@@ -37,6 +37,7 @@ class AudioSource : public Behaviour {
     static void describe(Describe<AudioSource>& d);
     ~AudioSource() override;
 
+    void preload() override;
     void awake() override;
     void onEnable() override;
     void onDisable() override;

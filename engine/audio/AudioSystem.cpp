@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SdlAudioDevice.h"
+#include "engine/core/AssetTrim.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -29,6 +30,7 @@ AudioSystem::AudioSystem(Output output) {
         if (!device_) log("audio: cannot open the sound device (" + error + "); the game runs muted");
     }
     if (!device_) device_ = std::make_unique<NullAudioDevice>(mixer_);
+    trim_ = AssetTrim::add([this] { AssetTrim::dropUnshared(clips_); });
     if (auto* e = Engine::tryCurrent()) {
         Time::setAudioClock([this] { return mixer_.clockSeconds(); });
         lastFrameTime_ = e->time().unscaledTime;
@@ -36,6 +38,7 @@ AudioSystem::AudioSystem(Output output) {
 }
 
 AudioSystem::~AudioSystem() {
+    AssetTrim::remove(trim_);
     if (Engine::tryCurrent()) Time::setAudioClock(nullptr);
     device_.reset();  // the callback is done before the mixer and the clips go
 }

@@ -71,6 +71,7 @@ class AudioSystem : public System {
     Mixer mixer_;
     std::unique_ptr<AudioDevice> device_;
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
+    int trim_ = 0;  // AssetTrim: clips no source or voice holds go at a scene change
     std::vector<AudioSource*> sources_;
     std::vector<AudioListener*> listeners_;  // the newest enabled one hears
     Pose listenerPose_;

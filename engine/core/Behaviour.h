@@ -6,6 +6,11 @@
 // is disabled); onEnable each time the component becomes active and enabled, onDisable each time
 // it stops being so and before destruction; start once, before the first update or fixedUpdate;
 // onDestroy when destroyed, if awake ran.
+//
+// preload: a background scene load calls it on each of the new scene's components, spread over
+// frames, before the scene is swapped in (the object is built but in no scene, awake has not run).
+// A component that reads files (meshes, textures, sounds) loads them here, so awake finds them
+// ready and the swap does not stall a frame. It may not be called at all; awake must not rely on it.
 
 #include <cstdint>
 #include <string>
@@ -30,6 +35,7 @@ class Behaviour : public Object {
     Behaviour() = default;
     ~Behaviour() override;
 
+    virtual void preload() {}
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}

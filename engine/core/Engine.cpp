@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/core/AssetTrim.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -60,6 +61,7 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+    sceneManager_->abandon();  // a half-made scene goes while the systems it was made for are here
     scene_->destroyAll();
     scheduler_.clear();
     Prefabs::clear();
@@ -138,7 +140,20 @@ void Engine::frame(double realSeconds) {
     charge(FramePart::Logic);
     split_.whole = std::chrono::duration<double>(mark_ - frameStart).count();
     lastFrame_ = split_;
-    if (collectStats_) frameStats_.add(split_);
+    if (collectStats_) {
+        frameStats_.add(split_);
+        if (split_.whole > FrameStats::kFrozenFrame) logFrozenFrame();
+    }
+}
+
+void Engine::logFrozenFrame() {
+    // Names the stall's frame and where it went, so a slow frame in a long run can be found.
+    std::string line = "frame " + std::to_string(time_.frameCount) + " (" + scene_->name() + ") took " +
+                       std::to_string(static_cast<int>(split_.whole * 1e3)) + " ms:";
+    for (size_t i = 0; i < kFrameParts; ++i)
+        line += std::string(" ") + framePartName(static_cast<FramePart>(i)) + " " +
+                std::to_string(static_cast<int>(split_.parts[i] * 1e3));
+    log(line);
 }
 
 void Engine::runFixedSteps() {
@@ -282,6 +297,7 @@ void Engine::installScene(std::unique_ptr<Scene> scene, std::vector<std::unique_
     scene_ = std::move(scene);
     for (auto& s : systems_) s->sceneChanged();
     for (auto& r : roots) scene_->adopt(std::move(r));
+    AssetTrim::run();
 }
 
 void Engine::applicationQuit() {

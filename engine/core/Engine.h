@@ -115,6 +115,7 @@ class Engine {
     void destroyNow(GameObject* o);
     void destroyNow(Behaviour* b);
     void sortSystems();
+    void logFrozenFrame();
     void charge(FramePart part);  // the time since the last charge goes to `part`
     template <class F>
     void eachSystem(F&& call);

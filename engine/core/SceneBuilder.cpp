@@ -47,12 +47,38 @@ bool SceneBuilder::fail(const std::string& pointer, std::string message) {
 }
 
 Built SceneBuilder::buildScene(const std::string& file, const nlohmann::json& doc) {
-    SceneBuilder b(file);
-    Built out;
-    b.guarded([&] { b.buildSceneRoots(doc, out); });
-    if (b.error_) {
+    auto b = start(file, doc);
+    while (b->buildNext()) {
+    }
+    return b->finish();
+}
+
+std::unique_ptr<SceneBuilder> SceneBuilder::start(const std::string& file, const nlohmann::json& doc) {
+    std::unique_ptr<SceneBuilder> b(new SceneBuilder(file));
+    b->doc_ = &doc;
+    b->guarded([&] { b->checkSceneKeys(doc); });
+    return b;
+}
+
+bool SceneBuilder::buildNext() {
+    if (error_ || !doc_) return false;
+    const auto& list = doc_->at("objects");
+    if (next_ >= list.size()) return false;
+    size_t i = next_++;
+    guarded([&] {
+        std::unique_ptr<GameObject> o;
+        if (buildObject(list[i], "/objects/" + std::to_string(i), o, 0))
+            partial_.roots.push_back(std::move(o));
+    });
+    return !error_ && next_ < list.size();
+}
+
+Built SceneBuilder::finish() {
+    if (!error_) guarded([&] { resolve(partial_.roots); });
+    Built out = std::move(partial_);
+    if (error_) {
         out.roots.clear();
-        out.error = b.error_;
+        out.error = error_;
     }
     return out;
 }
@@ -66,24 +92,15 @@ void SceneBuilder::guarded(const std::function<void()>& build) {
     }
 }
 
-void SceneBuilder::buildSceneRoots(const nlohmann::json& doc, Built& out) {
-    SceneBuilder& b = *this;
+void SceneBuilder::checkSceneKeys(const nlohmann::json& doc) {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
-        b.fail("", "a scene is an object with an \"objects\" list");
-    } else {
-        for (auto& [key, v] : doc.items()) {
-            if (key == "generated" && !v.is_string())
-                b.fail("/generated", "expected text naming the generator");
-            if (key != "objects" && key != "name" && key != "generated")
-                b.fail("/" + key, "unknown key \"" + key + "\"");
-        }
-        auto& list = doc["objects"];
-        for (size_t i = 0; i < list.size() && !b.error_; ++i) {
-            std::unique_ptr<GameObject> o;
-            if (b.buildObject(list[i], "/objects/" + std::to_string(i), o, 0))
-                out.roots.push_back(std::move(o));
-        }
-        if (!b.error_) b.resolve(out.roots);
+        fail("", "a scene is an object with an \"objects\" list");
+        return;
+    }
+    for (auto& [key, v] : doc.items()) {
+        if (key == "generated" && !v.is_string()) fail("/generated", "expected text naming the generator");
+        if (key != "objects" && key != "name" && key != "generated")
+            fail("/" + key, "unknown key \"" + key + "\"");
     }
 }
 

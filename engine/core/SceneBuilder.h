@@ -39,6 +39,11 @@ class SceneBuilder {
     // A scene file: { "objects": [ ... ] }, with an optional "name" and, when a generator in
     // tools/content wrote it, "generated" (text naming the generator: the file is never edited by hand).
     static Built buildScene(const std::string& file, const nlohmann::json& doc);
+    // The same a root object at a time, so that a background load can spread it over frames:
+    // start, buildNext() until it returns false, then finish(). `doc` must outlive the builder.
+    static std::unique_ptr<SceneBuilder> start(const std::string& file, const nlohmann::json& doc);
+    bool buildNext();  // false once every root is built or a fault was found
+    Built finish();    // resolves the references: the roots, or the error
     // A prefab file: { "object": { ... } } -> one detached root.
     static Built buildPrefab(const std::string& name);
     static std::string sceneFile(const std::string& name);
@@ -46,7 +51,7 @@ class SceneBuilder {
   private:
     SceneBuilder(std::string file) { ctx_.file = std::move(file); }
     void guarded(const std::function<void()>& build);
-    void buildSceneRoots(const nlohmann::json& doc, Built& out);
+    void checkSceneKeys(const nlohmann::json& doc);
     bool checkPrefabKeys(const nlohmann::json& doc);
     bool buildObject(const nlohmann::json& j, const std::string& pointer, std::unique_ptr<GameObject>& out,
                      int depth);
@@ -63,6 +68,9 @@ class SceneBuilder {
     std::unordered_map<std::string, GameObject*> ids_;  // scope + "#" + id
     int scopeCounter_ = 0;
     std::vector<std::string> prefabStack_;
+    const nlohmann::json* doc_ = nullptr;  // the scene being built by start/buildNext
+    size_t next_ = 0;
+    Built partial_;
 };
 
 }  // namespace engine

@@ -1,11 +1,27 @@
 #include "engine/core/SceneManager.h"
 
+#include <algorithm>
+
+#include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneBuilder.h"
 
 namespace engine {
+
+// A parsed scene being built a root at a time, then preloading: the objects are owned here, in
+// no scene, until the swap.
+struct SceneBuildJob {
+    std::shared_ptr<const nlohmann::json> doc;
+    std::unique_ptr<SceneBuilder> builder;  // null once built
+    std::vector<std::unique_ptr<GameObject>> roots;
+    std::vector<Behaviour*> components;  // hierarchy order, owned by `roots`
+    size_t preloaded = 0;
+};
+
+AsyncLoad::AsyncLoad() = default;
+AsyncLoad::~AsyncLoad() = default;
 
 void SceneManager::load(const std::string& name) {
     Engine::current().sceneManager().pending = name;
@@ -16,11 +32,11 @@ std::shared_ptr<AsyncLoad> SceneManager::loadAsync(const std::string& name) {
     op->name_ = name;
     std::string file = SceneBuilder::sceneFile(name);
     AsyncLoad* raw = op.get();
-    // Reading and parsing happen off the main thread; objects are made on it, at a frame's end.
+    // Reading and parsing happen off the main thread; objects are made on it, at frames' ends.
     op->parsed_ = std::async(std::launch::async, [raw, file]() -> std::shared_ptr<const nlohmann::json> {
         raw->progress_ = 0.1f;
         auto doc = parseContentFile(file, raw->error_);
-        raw->progress_ = 0.9f;
+        raw->progress_ = 0.5f;
         if (!doc) return nullptr;
         return std::make_shared<const nlohmann::json>(std::move(*doc));
     });
@@ -49,10 +65,15 @@ std::optional<LoadError> SceneManagerState::install(Engine& e, const std::string
         lastError = b.error;
         return b.error;
     }
-    lastError.reset();
-    e.installScene(std::make_unique<Scene>(name), std::move(b.roots));
-    log("scene \"" + name + "\" loaded");
+    install(e, name, std::move(b.roots));
     return std::nullopt;
+}
+
+void SceneManagerState::install(Engine& e, const std::string& name,
+                                std::vector<std::unique_ptr<GameObject>> roots) {
+    lastError.reset();
+    e.installScene(std::make_unique<Scene>(name), std::move(roots));
+    log("scene \"" + name + "\" loaded");
 }
 
 std::optional<LoadError> SceneManagerState::loadNow(Engine& e, const std::string& name) {
@@ -67,34 +88,98 @@ std::optional<LoadError> SceneManagerState::loadNow(Engine& e, const std::string
     return install(e, name, *doc, file);
 }
 
-void SceneManagerState::endOfFrame(Engine& e) {
-    for (size_t i = 0; i < async.size();) {
-        auto op = async[i];
-        if (finishAsyncInFrame) op->parsed_.wait();
-        if (op->parsed_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-            ++i;
-            continue;
-        }
-        async.erase(async.begin() + static_cast<long>(i));
-        auto doc = op->parsed_.get();
-        std::optional<LoadError> err;
+void SceneManagerState::finish(AsyncLoad& op, std::optional<LoadError> err) {
+    if (err) {
+        log("scene \"" + op.name_ + "\" not loaded: " + err->text());
+        lastError = err;
+    }
+    op.job_.reset();
+    op.failed_ = err.has_value();
+    op.progress_ = 1.0f;
+    op.done_ = true;
+}
+
+bool SceneManagerState::advance(Engine& e, AsyncLoad& op) {
+    using Clock = std::chrono::steady_clock;
+    auto began = Clock::now();
+    auto timeLeft = [&] { return finishAsyncInFrame || Clock::now() - began < sliceBudget; };
+    if (!op.job_) {
+        if (finishAsyncInFrame) op.parsed_.wait();
+        if (op.parsed_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        auto doc = op.parsed_.get();
         if (!doc) {
-            log("scene \"" + op->name_ + "\" not loaded: " + op->error_.text());
-            err = op->error_;
-            lastError = err;
-        } else {
-            err = install(e, op->name_, *doc, SceneBuilder::sceneFile(op->name_));
+            finish(op, op.error_);
+            return true;
         }
-        op->failed_ = err.has_value();
-        op->progress_ = 1.0f;
-        op->done_ = true;
-        return;  // one scene change per frame
+        op.job_ = std::make_unique<SceneBuildJob>();
+        op.job_->doc = doc;
+        op.job_->builder = SceneBuilder::start(SceneBuilder::sceneFile(op.name_), *doc);
+    }
+    auto& job = *op.job_;
+    // At least one root, or one component, per frame, so a slow machine still gets there.
+    if (job.builder) {
+        bool more = true;
+        while (more) {
+            more = job.builder->buildNext();
+            if (!timeLeft()) break;
+        }
+        if (more) return false;
+        Built b = job.builder->finish();
+        job.builder.reset();
+        job.doc.reset();
+        if (!b) {
+            finish(op, b.error);
+            return true;
+        }
+        job.roots = std::move(b.roots);
+        auto collect = [&](auto& self, GameObject& g) -> void {
+            for (auto& c : g.components()) job.components.push_back(c.get());
+            for (auto& ch : g.children()) self(self, *ch);
+        };
+        for (auto& r : job.roots) collect(collect, *r);
+        op.progress_ = 0.6f;
+        if (!timeLeft()) return false;
+    }
+    while (job.preloaded < job.components.size()) {
+        job.components[job.preloaded++]->preload();
+        if (!timeLeft()) break;
+    }
+    if (job.preloaded < job.components.size()) {
+        op.progress_ =
+            0.6f + 0.35f * static_cast<float>(job.preloaded) / static_cast<float>(job.components.size());
+        return false;
+    }
+    auto roots = std::move(job.roots);
+    op.job_.reset();
+    install(e, op.name_, std::move(roots));
+    finish(op, std::nullopt);
+    return true;
+}
+
+void SceneManagerState::endOfFrame(Engine& e) {
+    // One scene change per frame, and one background load building or preloading at a time, so
+    // their slices do not add up within a frame.
+    auto busy = std::find_if(async.begin(), async.end(), [](auto& op) { return op->job_ != nullptr; });
+    // By index and by shared pointer: the new scene's awake may start another background load.
+    size_t first = busy == async.end() ? 0 : static_cast<size_t>(busy - async.begin());
+    for (size_t i = first; i < async.size(); ++i) {
+        auto op = async[i];
+        if (advance(e, *op)) {
+            std::erase(async, op);
+            return;
+        }
+        if (op->job_) break;
     }
     if (!pending.empty()) {
         std::string name = std::move(pending);
         pending.clear();
         loadNow(e, name);
     }
+}
+
+void SceneManagerState::abandon() {
+    for (auto& op : async) op->job_.reset();
+    async.clear();
 }
 
 }  // namespace engine

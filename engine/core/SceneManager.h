@@ -1,24 +1,33 @@
 #pragma once
 // Scene changes. load() replaces the loaded scene at the end of the frame; loadAsync() reads and
-// parses the new scene in the background first and reports progress. The old scene's objects
-// are all destroyed (onDisable, onDestroy); static state stays. A scene file with a fault is
-// reported and the loaded scene stays.
+// parses the new scene in the background first, then builds it a root object at a time and has its
+// components preload their assets, a slice per frame, so the old scene (a movie, a loading screen) keeps
+// drawing until the new one is swapped in; it reports progress. The old scene's objects are all destroyed
+// (onDisable, onDestroy); static state stays. A scene file with a fault is reported and the loaded scene
+// stays.
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/LoadError.h"
 
 namespace engine {
 
 class Engine;
+class GameObject;
+struct SceneBuildJob;
 
 class AsyncLoad {
   public:
+    AsyncLoad();
+    ~AsyncLoad();
+
     float progress() const { return progress_.load(); }  // 0 .. 1
     bool isDone() const { return done_.load(); }
     bool failed() const { return failed_.load(); }
@@ -32,6 +41,7 @@ class AsyncLoad {
     std::atomic<bool> done_{false}, failed_{false};
     std::future<std::shared_ptr<const nlohmann::json>> parsed_;  // null: error_ says why
     LoadError error_;
+    std::unique_ptr<SceneBuildJob> job_;  // once parsed: the objects being built, then preloaded
 };
 
 class SceneManager {
@@ -46,18 +56,25 @@ class SceneManager {
 
 class SceneManagerState {
   public:
-    void endOfFrame(Engine& e);  // apply a requested load
+    void endOfFrame(Engine& e);  // apply a requested load, or the next slice of a background one
     std::optional<LoadError> loadNow(Engine& e, const std::string& name);
+    void abandon();  // drop every background load (the engine is going away)
     std::string pending;
     std::vector<std::shared_ptr<AsyncLoad>> async;
     // Headless runs on simulated time finish a background load at the end of the frame that
     // asked for it, so a scripted run sees the same frames whatever the machine's speed.
     bool finishAsyncInFrame = false;
+    // Main-thread time a background load may take from one frame to build and preload; a phone
+    // frame is 16.7 ms and the old scene still has to draw.
+    std::chrono::duration<double> sliceBudget = std::chrono::milliseconds(8);
     std::optional<LoadError> lastError;
 
   private:
     std::optional<LoadError> install(Engine& e, const std::string& name, const nlohmann::json& doc,
                                      const std::string& file);
+    void install(Engine& e, const std::string& name, std::vector<std::unique_ptr<GameObject>> roots);
+    bool advance(Engine& e, AsyncLoad& op);  // true once the load has finished, well or not
+    void finish(AsyncLoad& op, std::optional<LoadError> err);
 };
 
 }  // namespace engine

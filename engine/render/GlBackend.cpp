@@ -51,6 +51,7 @@ struct GlTexture : GpuHandle {
     std::weak_ptr<DeleteQueue> queue;
     uint64_t generation = 0;
     GLuint name = 0;
+    bool mipmapped = false;
     ~GlTexture() override {
         auto q = queue.lock();
         if (!q) return;
@@ -232,7 +233,9 @@ struct GlBackend::State {
     void ensureTarget(int w, int h);
     void ensureScaled(int w, int h);
     void ensureShadow(int size);
-    GLuint texture(const Texture* t);
+    // Mipmaps are made on first use by a mipmapped sampler: the UI's full-screen pictures never
+    // need them, and making them is most of what uploading one costs on a software renderer.
+    GLuint texture(const Texture* t, bool mipmapped);
     GlMesh* upload(const Mesh& m);
     void bindInstances(uint32_t first);
     void bindSkin(Program& p, const Mesh& m);
@@ -418,7 +421,7 @@ void GlBackend::State::ensureShadow(int size) {
         log("render: the shadow map is incomplete");
 }
 
-GLuint GlBackend::State::texture(const Texture* t) {
+GLuint GlBackend::State::texture(const Texture* t, bool mipmapped) {
     if (!t) return white;
     if (t->width() > maxTexture || t->height() > maxTexture) {
         if (!warnedBigTexture) {
@@ -433,7 +436,13 @@ GLuint GlBackend::State::texture(const Texture* t) {
     auto* h = dynamic_cast<GlTexture*>(slot.get());
     {
         std::lock_guard lock(queue->mutex);
-        if (h && h->generation == queue->generation) return h->name;
+        if (h && h->generation == queue->generation && (h->mipmapped || !mipmapped)) return h->name;
+    }
+    if (h && h->generation == queue->generation) {
+        glBindTexture(GL_TEXTURE_2D, h->name);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        h->mipmapped = true;
+        return h->name;
     }
     auto fresh = std::make_unique<GlTexture>();
     fresh->queue = queue;
@@ -443,7 +452,8 @@ GLuint GlBackend::State::texture(const Texture* t) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  t->pixels().data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    fresh->mipmapped = mipmapped;
     GLuint name = fresh->name;
     slot = std::move(fresh);
     return name;
@@ -654,7 +664,7 @@ void GlBackend::State::drawMeshes(const RenderFrame& f, const ViewPass& v,
         glUniform2f(mesh.loc("uTiling"), m.tiling.x, m.tiling.y);
         if (mesh.loc("uLightCount") >= 0) setLocalLights(mesh, f, b);
         const Texture* tex = m.texture.get();
-        glBindTexture(GL_TEXTURE_2D, texture(tex));
+        glBindTexture(GL_TEXTURE_2D, texture(tex, true));
         glBindSampler(0, tex && !tex->linear ? samplerRepeatNearest : samplerRepeat);
         if (m.transparent || b.tint.a < 1) {
             glEnable(GL_BLEND);
@@ -687,7 +697,7 @@ void GlBackend::State::drawSky(const RenderFrame& f, const ViewPass& v) {
     glUniform1f(sky.loc("uSharpness"), std::max(0.05f, m->horizonSharpness));
     setColor4(sky.loc("uTint"), m->color);
     glUniform1i(sky.loc("uTex"), 0);
-    glBindTexture(GL_TEXTURE_2D, texture(textured ? m->texture.get() : nullptr));
+    glBindTexture(GL_TEXTURE_2D, texture(textured ? m->texture.get() : nullptr, true));
     glBindSampler(0, samplerRepeat);
     // Drawn after the opaque scene at the far plane, so only uncovered pixels pay for it.
     glDepthFunc(GL_LEQUAL);
@@ -715,7 +725,7 @@ void GlBackend::State::drawSprites(const RenderFrame& f, const ViewPass& v) {
             glBlendFunc(GL_ONE, GL_ONE);
         else
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glBindTexture(GL_TEXTURE_2D, texture(b.texture));
+        glBindTexture(GL_TEXTURE_2D, texture(b.texture, false));
         glBindSampler(0, samplerClamp);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     }
@@ -788,7 +798,7 @@ void GlBackend::State::drawOverlay(const RenderFrame& f) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, texture(b.texture));
+        glBindTexture(GL_TEXTURE_2D, texture(b.texture, false));
         glBindSampler(0, b.texture && !b.texture->linear ? samplerClampNearest : samplerClamp);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     }
@@ -814,6 +824,10 @@ std::string GlBackend::rendererName() const {
 
 void GlBackend::finish() {
     glFinish();
+}
+
+void GlBackend::upload(const Texture& texture) {
+    if (s_->ready) s_->texture(&texture, true);  // before the first frame there is nothing to keep
 }
 
 void GlBackend::draw(const RenderFrame& f) {

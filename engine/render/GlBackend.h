@@ -21,6 +21,7 @@ class GlBackend : public RenderBackend {
     bool readPixels(int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) override;
     void contextLost() override;
     bool skinsOnGpu() const override { return true; }
+    void upload(const Texture& texture) override;
 
     // Draw into the offscreen target only (tests and benchmarks read it back).
     bool presentToWindow = true;

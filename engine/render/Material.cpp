@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/AssetTrim.h"
 #include "engine/core/ContentJson.h"
 #include "engine/core/Describe.h"
 #include "engine/core/Log.h"
@@ -17,6 +18,10 @@ namespace {
 
 std::mutex gMutex;
 std::unordered_map<std::string, std::shared_ptr<Material>> gCache;  // by file
+const AssetTrim::Id gTrim = AssetTrim::add([] {
+    std::lock_guard lock(gMutex);
+    AssetTrim::dropUnshared(gCache);
+});
 
 bool loadColor(const nlohmann::json& doc, const char* key, Color& out, std::string& error) {
     if (!doc.contains(key)) return true;

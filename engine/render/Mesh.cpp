@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/AssetTrim.h"
 #include "engine/core/ContentJson.h"
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
@@ -54,6 +55,10 @@ std::shared_ptr<Mesh> lathe(const std::vector<Vec2>& profile, int segments) {
 
 std::mutex gMutex;
 std::unordered_map<std::string, std::shared_ptr<Mesh>> gCache;  // null entries: reported failures
+const AssetTrim::Id gTrim = AssetTrim::add([] {
+    std::lock_guard lock(gMutex);
+    AssetTrim::dropUnshared(gCache);
+});
 
 bool readFile(const std::string& path, std::string& out) {
     std::string why;

@@ -3,6 +3,7 @@
 #include "engine/core/Describe.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
@@ -17,6 +18,14 @@ void MeshRenderer::resolve() {
         else
             setMaterialNames(materials);
     }
+}
+
+void MeshRenderer::preload() {
+    resolve();
+    auto* rs = RenderSystem::current();
+    if (!rs || !rs->backend()) return;
+    for (auto& m : materials_)
+        if (m && m->texture) rs->backend()->upload(*m->texture);
 }
 
 void MeshRenderer::awake() {

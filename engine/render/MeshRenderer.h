@@ -26,6 +26,7 @@ class MeshRenderer : public Behaviour {
     // Multiplies every material's colour; alpha below 1 draws the mesh blended (a fading flash).
     Color tint{1, 1, 1, 1};
 
+    void preload() override;
     void awake() override;
     void onEnable() override;
     void onDisable() override;

@@ -9,6 +9,7 @@
 namespace engine {
 
 struct RenderFrame;
+class Texture;
 
 class RenderBackend {
   public:
@@ -20,6 +21,9 @@ class RenderBackend {
     virtual void contextLost() = 0;
     // Whether meshes with skin weights are bent by their palette while drawing (Mesh::gpuSkinned).
     virtual bool skinsOnGpu() const { return false; }
+    // Make the GPU's copy of a texture ahead of its first draw (a scene being loaded), so that
+    // frame does not pay for it. Only between frames, on the thread that draws.
+    virtual void upload(const Texture&) {}
 };
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 // The one place the UI meets the renderer: its draw list becomes 2D overlay triangles, its
-// glyph atlases and image files become textures (made once, kept while they are used).
+// glyph atlases and image files become textures (made once, kept while they are used: after a
+// scene change, those the new scene's first frame did not draw go).
 #include <map>
 #include <memory>
 
+#include "engine/core/AssetTrim.h"
+#include "engine/core/Time.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UiDrawList.h"
@@ -16,8 +19,21 @@ void submitUiDrawList(const UiDrawList& list) {
         std::shared_ptr<Texture> texture;
     };
     static std::map<const UiBitmap*, Made> made;
-    static std::map<std::string, std::shared_ptr<Texture>> files;
+    struct File {
+        std::shared_ptr<Texture> texture;
+        uint64_t drawn = 0;  // frame
+    };
+    static std::map<std::string, File> files;
     static std::vector<Vertex2D> vertices;
+    static uint64_t keepDrawnIn = 0;  // the first frame of a new scene, until its pictures are known
+    static const AssetTrim::Id trim = AssetTrim::add([] { keepDrawnIn = Time::frameCount() + 1; });
+    (void)trim;
+    uint64_t frame = Time::frameCount();
+    if (keepDrawnIn && frame > keepDrawnIn) {
+        std::erase_if(files, [](auto& kv) { return kv.second.drawn < keepDrawnIn; });
+        std::erase_if(made, [](auto& kv) { return kv.second.source.expired(); });
+        keepDrawnIn = 0;
+    }
 
     for (const auto& run : list.runs()) {
         const Texture* texture = nullptr;
@@ -31,9 +47,10 @@ void submitUiDrawList(const UiDrawList& list) {
             }
             texture = m.texture.get();
         } else if (!run.file.empty()) {
-            auto& t = files[run.file];
-            if (!t) t = Texture::load(run.file);
-            texture = t.get();
+            auto& f = files[run.file];
+            if (!f.texture) f.texture = Texture::load(run.file);
+            f.drawn = frame;
+            texture = f.texture.get();
         }
         vertices.clear();
         for (size_t i = run.first; i < run.first + run.count; ++i) {

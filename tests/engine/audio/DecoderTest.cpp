@@ -10,8 +10,10 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
 namespace {
@@ -246,4 +248,24 @@ TEST(ClipLookup, FindsAContentSoundWithoutItsExtension) {
     ASSERT_TRUE(c);
     EXPECT_EQ(c->frames(), 2);
     EXPECT_EQ(r.audio.clip("ui/tick"), c);  // decoded once
+}
+
+TEST(ClipLookup, ASceneChangeLetsGoOfTheClipsNoSourceHolds) {
+    audio_test::AudioRig r;
+    testing_support::TempContent content;
+    Bytes w = wav({}, {0x00, 0x40, 0x00, 0x40});
+    for (const char* name : {"sounds/ui/tick.wav", "sounds/ui/held.wav"})
+        content.write(name, std::string(w.begin(), w.end()));
+    content.write(
+        "scenes/Holds.scene.json",
+        R"({"objects": [{"name": "S", "components": [{"type": "AudioSource", "clip": "ui/held"}]}]})");
+    std::weak_ptr<const engine::AudioClip> tick = r.audio.clip("ui/tick");
+    ASSERT_FALSE(tick.expired()) << "the cache keeps it while the scene runs";
+    ASSERT_FALSE(engine::SceneManager::loadNow("Holds"));
+    EXPECT_TRUE(tick.expired()) << "the old scene's clip is gone";
+    auto held = r.audio.clip("ui/held");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held, r.h.component<engine::AudioSource>("/S")->clip())
+        << "the new scene's is kept, decoded once";
+    r.h.step(2, audio_test::kDt);
 }

@@ -44,6 +44,7 @@ class Probe : public engine::Behaviour {
     }
     void Reset() { pings = 0; }
 
+    void preload() override { note("preload"); }
     void awake() override { note("awake"); }
     void onEnable() override { note("onEnable"); }
     void start() override { note("start"); }

@@ -46,6 +46,16 @@ const char* kCrate = R"({
     "children": [ { "name": "Lid", "id": "lid" } ] }
 })";
 
+// Steps frames, with real time for the parsing thread, until the background load is done.
+int framesUntilDone(testing_support::Harness& h, const engine::AsyncLoad& op) {
+    int frames = 0;
+    for (; frames < 5000 && !op.isDone(); ++frames) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        h.step();
+    }
+    return frames;
+}
+
 class Scenes : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -140,14 +150,68 @@ TEST_F(Scenes, LoadAsyncReportsProgressAndSwapsAtAFrameEnd) {
     auto op = engine::SceneManager::loadAsync("Level");
     EXPECT_FALSE(op->isDone());
     // The parse runs on another thread: give it real time, not just frames.
-    for (int i = 0; i < 5000 && !op->isDone(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        h.step();
-    }
+    framesUntilDone(h, *op);
     ASSERT_TRUE(op->isDone());
     EXPECT_FALSE(op->failed());
     EXPECT_FLOAT_EQ(op->progress(), 1.0f);
     EXPECT_EQ(engine::SceneManager::activeSceneName(), "Level");
+}
+
+TEST_F(Scenes, ABackgroundLoadPreloadsOverFramesWhileTheOldSceneKeepsRunning) {
+    content.write(
+        "scenes/Ticker.scene.json",
+        R"({"objects": [{"name": "Ticker", "components": [{"type": "Probe", "label": "ticker"}]}]})");
+    ASSERT_EQ(h.load("Ticker"), "");
+    h.step();
+    engine::Ref<GameObject> ticker(h.find("/Ticker"));
+    // No time for it in any frame: one component per frame, whatever the machine's speed.
+    h.engine().sceneManager().sliceBudget = {};
+    journal().clear();
+    auto op = engine::SceneManager::loadAsync("Level");
+    framesUntilDone(h, *op);
+    ASSERT_TRUE(op->isDone());
+    EXPECT_FALSE(op->failed());
+    EXPECT_FALSE(ticker) << "swapped in the end";
+
+    auto& j = journal();
+    std::vector<size_t> preloads, oldUpdates;
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (j[i].ends_with(".preload")) preloads.push_back(i);
+        if (j[i] == "ticker.update") oldUpdates.push_back(i);
+    }
+    ASSERT_EQ(preloads.size(), 5u) << "every component, the inactive one's too";
+    auto firstAwake = std::find(j.begin(), j.end(), "world.awake") - j.begin();
+    auto oldDestroy = std::find(j.begin(), j.end(), "ticker.onDestroy") - j.begin();
+    EXPECT_LT(static_cast<long>(preloads.back()), oldDestroy) << "all preloaded before the swap";
+    EXPECT_LT(oldDestroy, firstAwake);
+    // The old scene played a frame between each two preloads.
+    for (size_t k = 1; k < preloads.size(); ++k)
+        EXPECT_TRUE(std::any_of(oldUpdates.begin(), oldUpdates.end(),
+                                [&](size_t u) { return u > preloads[k - 1] && u < preloads[k]; }))
+            << "no frame between preload " << k - 1 << " and " << k;
+}
+
+TEST_F(Scenes, ABackgroundLoadOfAFaultyFileLeavesTheSceneAndWhatWasHalfMadeNeverWakes) {
+    content.write("scenes/Bad.scene.json", R"({"objects": [{"components": [{"type": "Nope"}]}]})");
+    ASSERT_EQ(h.load("Level"), "");
+    auto bad = engine::SceneManager::loadAsync("Bad");
+    framesUntilDone(h, *bad);
+    EXPECT_TRUE(bad->failed());
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "Level");
+    ASSERT_TRUE(engine::SceneManager::lastError());
+    EXPECT_NE(engine::SceneManager::lastError()->text().find("Nope"), std::string::npos);
+
+    // A load still preloading when the engine goes is dropped with it: never awake, never destroyed.
+    h.engine().sceneManager().sliceBudget = {};
+    journal().clear();
+    auto op = engine::SceneManager::loadAsync("Level");
+    for (int i = 0; i < 5000 && journal().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        h.step();
+    }
+    EXPECT_FALSE(op->isDone());
+    EXPECT_EQ(
+        std::count_if(journal().begin(), journal().end(), [](auto& s) { return s.ends_with(".awake"); }), 0);
 }
 
 struct BadFile {

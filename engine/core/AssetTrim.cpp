@@ -1,0 +1,36 @@
+#include "engine/core/AssetTrim.h"
+
+#include <map>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace engine {
+namespace {
+
+std::map<AssetTrim::Id, std::function<void()>>& trims() {
+    static std::map<AssetTrim::Id, std::function<void()>> all;
+    return all;
+}
+
+}  // namespace
+
+AssetTrim::Id AssetTrim::add(std::function<void()> trim) {
+    static Id next = 0;
+    trims().emplace(++next, std::move(trim));
+    return next;
+}
+
+void AssetTrim::remove(Id id) {
+    trims().erase(id);
+}
+
+void AssetTrim::run() {
+    auto copy = trims();  // a trim may free something whose cache then goes away
+    for (auto& [id, trim] : copy) trim();
+#ifdef __GLIBC__
+    malloc_trim(0);  // what the old scene freed goes back to the system, not just to the heap
+#endif
+}
+
+}  // namespace engine
