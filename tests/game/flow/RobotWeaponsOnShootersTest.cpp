@@ -58,7 +58,9 @@ class RobotOnShooters : public LevelFixture {
         if (d) engine::Destroy(&d->gameObject());
         play(0.05);
     }
-    std::string where(const char* what, float metres) { return std::string(what) + " at " + std::to_string(metres); }
+    std::string where(const char* what, float metres) {
+        return std::string(what) + " at " + std::to_string(metres);
+    }
 };
 
 TEST_F(RobotOnShooters, ARocketAtAGunmanAheadHitsHim) {
@@ -76,8 +78,8 @@ TEST_F(RobotOnShooters, ARocketAtAGunmanAheadHitsHim) {
             launcher->rocketLauncher_Clicked();
             play(3.5);
             // A rocket does 200 to a man of 100.
-            EXPECT_TRUE(man->dead()) << where("gunman", metres) << ", launched " << lift << " m up: "
-                                     << man->hitPoints << " left";
+            EXPECT_TRUE(man->dead()) << where("gunman", metres) << ", launched " << lift
+                                     << " m up: " << man->hitPoints << " left";
             remove(man);
         }
 }
