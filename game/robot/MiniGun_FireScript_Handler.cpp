@@ -25,6 +25,7 @@ void MiniGun_FireScript_Handler::describe(engine::Describe<MiniGun_FireScript_Ha
         .field("redCrossHair", &MiniGun_FireScript_Handler::redCrossHair)
         .field("cam", &MiniGun_FireScript_Handler::cam)
         .field("aimMask", &MiniGun_FireScript_Handler::aimMask)
+        .field("aimRadius", &MiniGun_FireScript_Handler::aimRadius)
         .field("gunStartFiring", &MiniGun_FireScript_Handler::gunStartFiring)
         .field("firing", &MiniGun_FireScript_Handler::firing)
         .field("stopping", &MiniGun_FireScript_Handler::stopping)
@@ -81,7 +82,7 @@ void MiniGun_FireScript_Handler::lateUpdate() {
     if (startPosition && muzzle) {
         engine::Vec3 from = startPosition->position(), to = muzzle->position();
         engine::RaycastHit h;
-        if (engine::Physics::linecast(from, to, h, aimMask)) {
+        if (aimAlong(from, to, h)) {
             hit = h;
             bool enemy = h.collider && h.collider->gameObject().compareTag("Enemy");
             if (!enemy) {
@@ -111,6 +112,14 @@ void MiniGun_FireScript_Handler::lateUpdate() {
     }
     if (!gunStartFiring) once = false;
     effects(gunStartFiring);
+}
+
+bool MiniGun_FireScript_Handler::aimAlong(engine::Vec3 from, engine::Vec3 to, engine::RaycastHit& h) const {
+    if (aimRadius <= 0) return engine::Physics::linecast(from, to, h, aimMask);
+    engine::Vec3 gap = to - from;
+    float length = gap.length();
+    if (length <= 1e-6f) return false;
+    return engine::Physics::sphereCast(from, aimRadius, gap.normalized(), h, length, aimMask);
 }
 
 engine::Routine MiniGun_FireScript_Handler::lockOn() {

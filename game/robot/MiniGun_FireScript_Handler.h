@@ -42,6 +42,9 @@ class MiniGun_FireScript_Handler : public engine::Behaviour {
     engine::Ref<kits::CameraShake> cam;
     // The robot's own layer is not in the way of its guns.
     engine::LayerMask aimMask = engine::LayerMask::everything().without(11);
+    // Thickness of the aim line. A bare line from the shoulder slips past a man-sized target
+    // anywhere but where the two guns' lines cross; a swept ball of this radius catches it.
+    float aimRadius = 0;
     bool gunStartFiring = false;
     bool firing = false, stopping = true;
 
@@ -56,6 +59,7 @@ class MiniGun_FireScript_Handler : public engine::Behaviour {
   private:
     void effects(bool on);
     void clearLock();
+    bool aimAlong(engine::Vec3 from, engine::Vec3 to, engine::RaycastHit& h) const;
     engine::Routine lockOn();
     engine::Routine spentShells();
 

@@ -20,5 +20,5 @@ shown=$(grep -c "bot: .*objective shown" <<<"$out")
 grep -q "bot: .*level $level complete after" <<<"$out" || fail "level $level not completed"
 if [ -n "$swaps" ]; then
   first=$(grep -m1 -E "bot: \[[0-9.]+\] heading for" <<<"$out")
-  grep -qE "bot: \[0\.[0-9]\] heading for the enemy" <<<"$first" || fail "no criminal in place at once: $first"
+  grep -qE "bot: \[0\.[0-9]\] heading for the (enemy|gunman)" <<<"$first" || fail "no criminal in place at once: $first"
 fi

@@ -93,10 +93,10 @@ def crowd(n, tag, prefab, centre, count, radius=2.5, clip="idle", active=True):
     return people
 
 
-# The playable criminals fight hand to hand, men and women. No gunmen: a gunman on the ground
-# is out of reach of everything the robot carries (its rockets fly to an aim point above his
-# head, its miniguns' aim lines pass over him, its blows do not hurt him).
+# The playable criminals fight hand to hand, men and women; on the levels below the first few
+# of the gang carry guns instead.
 MELEE = ["EnemyCriminalMale", "EnemyCriminalMale", "EnemyCriminalFemale"]
+GUNMEN = {2: 2, 8: 2}
 
 
 def criminals(n, tag, centre, count, radius=2.5, at=None):
@@ -104,8 +104,10 @@ def criminals(n, tag, centre, count, radius=2.5, at=None):
     facing the middle."""
     spots = at or [v(centre, radius * math.sin(2 * math.pi * i / count), 0, radius * math.cos(2 * math.pi * i / count))
                    for i in range(count)]
-    return [{"prefab": MELEE[i % len(MELEE)], "name": f"l{n}{tag}{i}", "position": v(pos),
-             "rotation": [0, yaw_to(pos, centre), 0]} for i, pos in enumerate(spots)]
+    armed = GUNMEN.get(n, 0)
+    return [{"prefab": "ShooterCriminal" if i < armed else MELEE[(i - armed) % len(MELEE)],
+             "name": f"l{n}{tag}{i}", "position": v(pos), "rotation": [0, yaw_to(pos, centre), 0]}
+            for i, pos in enumerate(spots)]
 
 
 def scene(n, handler, marks, pick_id):

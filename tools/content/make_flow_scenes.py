@@ -109,8 +109,9 @@ write("GamePlay", [
      "children": [{"name": "MainCamera", "tag": "MainCamera", "components": [
          {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400},
          {"type": "CameraShake"}]},
-         # Where the launcher's rockets and bombs fly: ahead along the view, a little above its centre.
-         {"prefab": "AimPoint", "name": "AimPoint", "position": [0, 4, 30]}]},
+         # Where the launcher's rockets and bombs fly: at the camera's usual tilt, the ground some 30 m
+         # ahead of the robot, so a shot from the shoulder comes down through a standing man on the way.
+         {"prefab": "AimPoint", "name": "AimPoint", "position": [0, 4.3, 38.8]}]},
     {"name": "npcManager", "active": False, "components": [{"type": "EnemyManager"}]},
     {"prefab": "Hud", "name": "gpUiManager", "active": False,  # tools/content/make_hud.py
      "components": [{"type": "GpUiManager", "levelSelection": "/LevelSelection"}]},
