@@ -96,7 +96,8 @@ def crowd(n, tag, prefab, centre, count, radius=2.5, clip="idle", active=True):
 # The playable criminals fight hand to hand, men and women; on the levels below the first few
 # of the gang carry guns instead.
 MELEE = ["EnemyCriminalMale", "EnemyCriminalMale", "EnemyCriminalFemale"]
-GUNMEN = {2: 2, 8: 2}
+# Level 8's lobby is close quarters: a second gunman there leaves the robot barely standing.
+GUNMEN = {2: 2, 8: 1}
 
 
 def criminals(n, tag, centre, count, radius=2.5, at=None):
