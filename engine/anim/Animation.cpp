@@ -183,6 +183,7 @@ void Animation::advance(float dt) {
     struct Pending {
         std::string function;
         Value arg;
+        bool upwards;
     };
     std::vector<Pending> events;
     std::vector<const AnimationClip::Event*> crossed;
@@ -204,7 +205,7 @@ void Animation::advance(float dt) {
         crossed.clear();
         s.clip->eventsBetween(before, s.time, s.fresh, s.wrapMode, crossed);
         s.fresh = false;
-        for (auto* e : crossed) events.push_back({e->function, e->arg});
+        for (auto* e : crossed) events.push_back({e->function, e->arg, e->upwards});
         order_.push_back(&s);
     }
     std::stable_sort(order_.begin(), order_.end(),
@@ -228,7 +229,10 @@ void Animation::advance(float dt) {
     GameObject* target = &gameObject();
     for (auto& e : events) {
         if (!self) return;
-        target->sendMessage(e.function, e.arg, false);
+        if (e.upwards)
+            target->sendMessageUpwards(e.function, e.arg, false);
+        else
+            target->sendMessage(e.function, e.arg, false);
     }
 }
 

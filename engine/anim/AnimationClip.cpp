@@ -288,6 +288,13 @@ bool AnimationClip::parseEvents(const nlohmann::json& list, std::vector<Event>& 
             return false;
         }
         ev.function = e["function"].get<std::string>();
+        if (auto u = e.find("upwards"); u != e.end()) {
+            if (!u->is_boolean()) {
+                error = at + "/upwards: expected true or false";
+                return false;
+            }
+            ev.upwards = u->get<bool>();
+        }
         if (auto a = e.find("arg"); a != e.end()) {
             if (a->is_boolean())
                 ev.arg = a->get<bool>();

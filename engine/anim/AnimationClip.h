@@ -46,6 +46,9 @@ class AnimationClip {
         float time = 0;
         std::string function;
         Value arg;
+        // Also offered to the parents: a director clip on a part of a scene reaches the
+        // script on the object above it.
+        bool upwards = false;
     };
     struct FrameRange {
         int first = 0, last = 0;  // inclusive vertex-animation frames

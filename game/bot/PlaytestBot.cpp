@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "game/missions/DropPerson.h"
 #include "game/missions/PickUpHandler.h"
 #include "game/missions/RobotBattleHandler.h"
 #include "game/state/GameConstants.h"
@@ -91,6 +92,12 @@ engine::GameObject* PlaytestBot::goal(std::string& what) {
             return c.get();
         }
     }
+    // A person in hand goes to the drop-off zone first, when the mission has one showing.
+    for (auto& c : record->children())
+        if (auto* h = c->getComponent<DropPerson>(); h && !h->once && c->activeInHierarchy()) {
+            what = "the drop-off zone";
+            return c.get();
+        }
     for (auto& c : record->children())
         if (c->activeInHierarchy() && c->name() == "FinalSpot") {
             what = "the final spot";
@@ -152,9 +159,9 @@ void PlaytestBot::endFrame() {
 
     const std::string hud = kHud;
     if (shown(hud + "/levelCompleteDialogue") || shown(hud + "/tutorialEndDialogue")) {
-        char t[96];
-        std::snprintf(t, sizeof t, "level %d complete after %.1f s of play, %.0f health left", level_,
-                      playTime_, GameConstants::hitPointsLeft);
+        char t[128];
+        std::snprintf(t, sizeof t, "level %d complete after %.1f s of play, %.0f health left, %d pick-ups",
+                      level_, playTime_, GameConstants::hitPointsLeft, pickUps_);
         return finish(0, t);
     }
     if (shown(hud + "/levelFailDialogue")) return finish(1, "level " + std::to_string(level_) + " failed");

@@ -12,6 +12,24 @@ import math
 # The scripts that switch the pick-up spot on themselves at the end of their scene.
 SCRIPTED = {"CarAccident", "petrolPumpBlastHandler", "gasBlast", "PersonHitHandler", "TriosLevelHandler"}
 
+# The missions whose first pick-up leads to a drop-off zone at this landmark, not to the final spot.
+DROP_OFF = {"TriosLevelHandler": "ambulanceStop"}
+
+
+def spot(name, pid, handler, pos, glow, active, extra=None):
+    """A glowing ring with a tall marker over a trigger box that runs `handler` (child 1, the
+    marker, is what the handlers hide when the robot arrives)."""
+    comp = {"type": handler}
+    comp.update(extra or {})
+    return {"name": name, "id": pid, "active": active, "position": [round(c, 3) for c in pos], "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [4, 5, 4], "center": [0, 2.5, 0]}, comp],
+        "children": [
+            {"name": "Ring", "scale": [4.2, 0.04, 4.2], "components": [
+                {"type": "MeshRenderer", "mesh": "Cylinder", "materials": [glow], "castShadows": False}]},
+            {"name": "Marker", "position": [0, 7, 0], "scale": [1.4, 14, 1.4], "components": [
+                {"type": "MeshRenderer", "mesh": "Cylinder", "materials": [glow], "castShadows": False}]},
+        ]}
+
 
 def v(p, dx=0.0, dy=0.0, dz=0.0):
     return [round(p[0] + dx, 3), round(p[1] + dy, 3), round(p[2] + dz, 3)]
@@ -118,7 +136,7 @@ def scene(n, handler, marks, pick_id):
     if n in wave_scenes.LEVELS:
         return wave_scenes.scene(n, handler, marks)
     P = lambda name: marks[name][0]  # noqa: E731
-    spot = f"#{pick_id}" if pick_id else None
+    spot_ref = f"#{pick_id}" if pick_id else None
     kids, comp = [], {"type": handler}
 
     if handler == "CarAccident":
@@ -134,7 +152,7 @@ def scene(n, handler, marks, pick_id):
         kids[-2]["components"][0]["playOnStart"] = True
         kids += actor(f"l{n}hurt", "InjuredPerson", v(at, 0, 0.15, 0), 90, active=False)
         comp.update({"cutSceneCam": f"#l{n}cam", "man": f"#l{n}man", "female": f"#l{n}woman",
-                     "inPainFemale": f"#l{n}hurt", "pickingSpot": spot, "thankTime": 1.5, "startMoveTime": 1.5,
+                     "inPainFemale": f"#l{n}hurt", "pickingSpot": spot_ref, "thankTime": 1.5, "startMoveTime": 1.5,
                      "blastTime": 4.5, "cutSceneEndTime": 1.2})
     elif handler == "petrolPumpBlastHandler":
         at, pump = P("petrolStationEntry"), marks["petrolStation"][0]
@@ -149,7 +167,7 @@ def scene(n, handler, marks, pick_id):
         kids.append(fire(f"l{n}fire", v(pump, 1.5, 0.2, 0), active=False, scale=1.6))
         kids += actor(f"l{n}hurt", "InjuredPerson", v(at, 0, 0.15, 0), 0, active=False)
         comp.update({"cutSceneCam": f"#l{n}cam", "man": f"#l{n}man", "female": f"#l{n}woman",
-                     "inPainFemale": f"#l{n}hurt", "pickingSpot": spot, "explosionParticles": f"#l{n}blast",
+                     "inPainFemale": f"#l{n}hurt", "pickingSpot": spot_ref, "explosionParticles": f"#l{n}blast",
                      "repairedCar": f"#l{n}car", "damagedCar": f"#l{n}wreck", "gestureTime": 1, "thankTime": 1.5,
                      "startMoveTime": 1.5, "blastTime": 3, "cutSceneEndTime": 1.2})
     elif handler == "FemaleTeasing":
@@ -166,7 +184,7 @@ def scene(n, handler, marks, pick_id):
         kids += actor(f"l{n}hurt", "InjuredPerson", v(at, 0, 0, 0), 0, active=False)
         kids.append(fire(f"l{n}leak", v(at, 2.5, 0, 1.5), scale=1.3))
         comp.update({"cutSceneCam": f"#l{n}cam", "man": f"#l{n}man", "man_inPain": f"#l{n}hurt",
-                     "pickingSpot": spot})
+                     "pickingSpot": spot_ref})
     elif handler == "PersonHitHandler":
         at = P("centralJunction")
         kids += rig(n, at, 9, (-15, 0, -12), (12, 2, -14))
@@ -184,9 +202,9 @@ def scene(n, handler, marks, pick_id):
         kids.append(fire(f"l{n}ambSmoke", v(at, 1.5, 1.2, 12.5), active=False, scale=0.5))
         kids.append({"name": "Ambulance", "id": f"l{n}ambScript", "components": [
             {"type": "AmbulanceHandler", "cutSceneCam": None, "patient": f"#l{n}ambSmoke",
-             "ambulanceDriver": f"#l{n}driver", "pickingSpot": spot, "ambulance": f"#l{n}amb",
+             "ambulanceDriver": f"#l{n}driver", "pickingSpot": spot_ref, "ambulance": f"#l{n}amb",
              "dummyAmbulance": f"#l{n}ambStuck"}]})
-        comp.update({"cutSceneCam": f"#l{n}cam", "walkingPerson": f"#l{n}walker", "pickingSpot": spot,
+        comp.update({"cutSceneCam": f"#l{n}cam", "walkingPerson": f"#l{n}walker", "pickingSpot": spot_ref,
                      "wheelAnims": wheels(n, f"l{n}car"), "walkingDelay": 1, "hitDelay": 2.5,
                      "realInjuredPerson": f"#l{n}hurt", "trafficCar": f"#l{n}real"})
         # The handler switches its traffic car off when it is made and on after the scene: the
@@ -248,11 +266,23 @@ def scene(n, handler, marks, pick_id):
         kids.append(group(f"l{n}dummies", crowd(n, "d", "CriminalMale", v(at, 0, 0, -4), 3, clip="idle")))
         kids.append(group(f"l{n}civs", crowd(n, "c", "CivilianFemale", at, 2, radius=1, clip="panic")))
         kids += actor(f"l{n}hurt", "InjuredPerson", v(at, 0, 0, 0), 0, active=False)
-        kids += actor(f"l{n}hurt2", "InjuredPerson", v(marks["park"][0], 0, 0, -4), 0, active=False)
+        # The second victim lies where the second pick-up spot puts the robot, as the first does.
+        second = v(marks["park"][0], 0, 0, -4)
+        kids += actor(f"l{n}hurt2", "InjuredPerson", second, 0, active=False)
+        kids.append(spot("PickUpSpot", f"l{n}pickspot2", "PickUpHandler", second, "SpotGlowGreen", False,
+                         {"finalSpot": f"#l{n}final"}))
+        # The first person is handed to the ambulance; the drop's fade brings in the director
+        # clip, whose events start the second rescue (fade, victim, pick-up place moved) once the
+        # drop's own fade has cleared the overlay they share.
+        kids.append(spot("DropZone", f"l{n}drop", "DropPerson", P(DROP_OFF[handler]), "SpotGlowGold", False,
+                         {"nextObj": f"#l{n}second", "lastPoint": f"#l{n}hurt",
+                          "fadeImage": "/gpUiManager/fadeImage"}))
+        kids.append({"name": "SecondRescue", "id": f"l{n}second", "active": False, "components": [
+            {"type": "Animation", "clipSet": "trios_cut", "clip": "SecondRescue"}]})
         kids.append(group(f"l{n}real", [], active=False))
         comp.update({"cutSceneCam": f"#l{n}cam", "dummyCriminals": f"#l{n}dummies", "dummyCivilians": f"#l{n}civs",
-                     "pickingPosition1": spot, "realCivilian": f"#l{n}hurt", "realCriminals": f"#l{n}real",
-                     "pickingPosition2": None, "realCivilian2": f"#l{n}hurt2", "delayTime": 6,
+                     "pickingPosition1": spot_ref, "realCivilian": f"#l{n}hurt", "realCriminals": f"#l{n}real",
+                     "pickingPosition2": f"#l{n}pickspot2", "realCivilian2": f"#l{n}hurt2", "delayTime": 6,
                      "blackImage": "/gpUiManager/fadeImage"})
     else:
         return None, []

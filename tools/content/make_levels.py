@@ -64,7 +64,7 @@ LEVELS = [
     ("Museum heist", "HiestHandler", "S", 0, "museum", None, None,
      "Thieves are raiding the museum. Keep them from getting out."),
     ("Double rescue", "TriosLevelHandler", "D", 0, "park", "parkFountain", "hospitalEntrance",
-     "Two people need help at once while raiders close in. Save them both."),
+     "Criminals shot two people in the park. Hand the first to the ambulance, then fly the second to the hospital."),
     ("Prison escape", "RobotBattleHandler", "S", 0, "policeStation", None, None,
      "Prisoners have broken out of the police station. Round up every wave."),
     ("Robot battle", "RobotBattleHandler", "S", 0, "arena", None, None,
@@ -98,19 +98,6 @@ def point(name, pos, yaw, pid):
     return {"name": name, "id": pid, "position": [round(c, 3) for c in pos], "rotation": [0, yaw, 0]}
 
 
-def spot(name, pid, handler, pos, glow, active, extra=None):
-    comp = {"type": handler}
-    comp.update(extra or {})
-    return {"name": name, "id": pid, "active": active, "position": [round(c, 3) for c in pos], "components": [
-        {"type": "BoxCollider", "isTrigger": True, "size": [4, 5, 4], "center": [0, 2.5, 0]}, comp],
-        "children": [
-            {"name": "Ring", "scale": [4.2, 0.04, 4.2], "components": [
-                {"type": "MeshRenderer", "mesh": "Cylinder", "materials": [glow], "castShadows": False}]},
-            {"name": "Marker", "position": [0, 7, 0], "scale": [1.4, 14, 1.4], "components": [
-                {"type": "MeshRenderer", "mesh": "Cylinder", "materials": [glow], "castShadows": False}]},
-        ]}
-
-
 STORY_LEVELS = 10  # the levels after these are the extra battle levels, which announce their own counts
 ENEMY_PREFABS = {"EnemyCriminalMale", "EnemyCriminalFemale", "EnemyOfficerMale", "EnemyOfficerFemale",
                  "EnemyCivilianMale", "ShooterCriminal", "ShooterOfficer", "EnemyRobotFighter"}
@@ -135,9 +122,10 @@ def record(n, entry, marks, roads):
         model["pickingPosition"] = f"#l{n}pick"
         fpos = marks[final][0]
         # A mission script shows the pick-up spot when its opening scene is over.
-        children.append(spot("PickUpSpot", f"l{n}pickspot", "PickUpHandler", ppos, GLOW["pick"],
-                             handler not in level_scenes.SCRIPTED, {"finalSpot": f"#l{n}final"}))
-        children.append(spot("FinalSpot", f"l{n}final", "FinalSpotHandler", fpos, GLOW["final"], False))
+        first_stop = f"#l{n}drop" if handler in level_scenes.DROP_OFF else f"#l{n}final"
+        children.append(level_scenes.spot("PickUpSpot", f"l{n}pickspot", "PickUpHandler", ppos, GLOW["pick"],
+                                          handler not in level_scenes.SCRIPTED, {"finalSpot": first_stop}))
+        children.append(level_scenes.spot("FinalSpot", f"l{n}final", "FinalSpotHandler", fpos, GLOW["final"], False))
     components = [model]
     script, content = level_scenes.scene(n, handler, marks, f"l{n}pickspot" if pick else None)
     if kind in "SD" and n <= STORY_LEVELS:
@@ -155,7 +143,7 @@ def record(n, entry, marks, roads):
         # it, and a walk there would switch the robot out on its way.
         side = [7, 0, 0] if start_yaw == 0 else [0, 0, 7]
         at = [start[i] + side[i] for i in range(3)]
-        children.append(spot("SwitchSpot", f"l{n}switch", "SwitchEnginesHandler", at, GLOW["switch"], True))
+        children.append(level_scenes.spot("SwitchSpot", f"l{n}switch", "SwitchEnginesHandler", at, GLOW["switch"], True))
     return {"name": f"Level{n}", "id": f"l{n}", "active": False, "components": components, "children": children,
             "_mission": mission, "_handler": handler}
 

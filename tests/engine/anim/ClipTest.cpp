@@ -122,6 +122,7 @@ TEST(AnimationClip, FaultyDocumentsSayWhere) {
         {R"({"tracks": {"a": {"wobble": []}}})", "/tracks/a/wobble"},
         {R"({"events": [{"time": 0.1}]})", "/events/0"},
         {R"({"events": [{"time": -1, "function": "f"}]})", "/events/0/time"},
+        {R"({"events": [{"time": 0, "function": "f", "upwards": 1}]})", "/events/0/upwards"},
         {R"({"frames": {"first": 5, "last": 2}})", "/frames"},
         {R"({"length": -1})", "/length"},
     };
