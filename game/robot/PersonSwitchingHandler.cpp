@@ -11,12 +11,19 @@ void PersonSwitchingHandler::describe(engine::Describe<PersonSwitchingHandler>& 
         .field("level6LyingPerson", &PersonSwitchingHandler::level6LyingPerson)
         .field("level7LyingPerson", &PersonSwitchingHandler::level7LyingPerson)
         .field("level8LyingPerson", &PersonSwitchingHandler::level8LyingPerson)
+        .field("personInHand", &PersonSwitchingHandler::personInHand)
         .field("currentLevel", &PersonSwitchingHandler::currentLevel)
         .op("SwitchPersons", &PersonSwitchingHandler::SwitchPersons)
         .op("HidePersonInHand", &PersonSwitchingHandler::HidePersonInHand);
 }
 
+void PersonSwitchingHandler::HidePersonInHand() {
+    if (personInHand) personInHand->setActive(false);
+}
+
 void PersonSwitchingHandler::SwitchPersons() {
+    // Whoever was lifted is now in the robot's arms, on every level that carries someone.
+    if (personInHand) personInHand->setActive(true);
     currentLevel = GameConstants::currentLevel;
     engine::Ref<engine::GameObject>* figure = nullptr;
     switch (currentLevel) {

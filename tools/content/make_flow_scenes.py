@@ -126,7 +126,8 @@ write("GamePlay", [
         # The levels' lying figures are the missions' content (tools/content/level_scenes.py).
         {"type": "PersonSwitchingHandler", "level1LyingPerson": "/levelHandler/Level1/l1hurt",
          "level4LyingPerson": "/levelHandler/Level3/l3woman", "level6LyingPerson": "/levelHandler/Level6/l6hurt",
-         "level7LyingPerson": "/levelHandler/Level7/l7hurt", "level8LyingPerson": "/levelHandler/Level9/l9hurt"}]},
+         "level7LyingPerson": "/levelHandler/Level7/l7hurt", "level8LyingPerson": "/levelHandler/Level9/l9hurt",
+         "personInHand": "/character/CarriedPerson"}]},
     {"prefab": "LandingDust", "name": "LandingDust"},
     {"name": "RobotDeathScene", "active": False, "children": [
         {"name": "Wreck", "position": [0, 0.4, 0], "scale": [1.6, 0.8, 1.2], "components": [

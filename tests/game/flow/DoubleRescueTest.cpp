@@ -58,11 +58,16 @@ TEST_F(DoubleRescue, TheDropBringsInTheSecondPersonAndTheSecondEndsTheLevel) {
     EXPECT_TRUE(on(drop)) << "the first person goes to the drop-off zone";
     EXPECT_FALSE(on(final));
     EXPECT_EQ(hub().currentLevelType, 2);
+    auto* inArms = h.find("/character/CarriedPerson");
+    ASSERT_TRUE(inArms);
+    EXPECT_FALSE(on(inArms));
     liftThePerson();
+    EXPECT_TRUE(on(inArms)) << "the lifted person shows in the robot's arms";
 
     arrive<DropPerson>(drop);
     play(2.6);  // the wait before the fade, and the fade to black
     EXPECT_FALSE(on(hurt)) << "the drop clears the first rescue";
+    EXPECT_FALSE(on(inArms)) << "and empties the robot's arms";
     EXPECT_EQ(hub().currentLevelType, 3);
     EXPECT_FALSE(hub().isPickingUp);
     play(4);  // the director clip's fade, with the second person and spot behind it
@@ -76,6 +81,7 @@ TEST_F(DoubleRescue, TheDropBringsInTheSecondPersonAndTheSecondEndsTheLevel) {
     EXPECT_TRUE(on(final));
     EXPECT_TRUE(hub().isPickingUp);
     liftThePerson();
+    EXPECT_TRUE(on(inArms));
     EXPECT_FALSE(GameConstants::levelComplete);
     arrive<FinalSpotHandler>(final);
     play(1.2);
