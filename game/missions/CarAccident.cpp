@@ -50,11 +50,6 @@ engine::Routine CarAccident::sequence() {
     crossFade(femaleClips, "GotShot");
     co_await engine::wait(cutSceneEndTime);
     engine::Time::setTimeScale(1);
-    setActive(pickingSpot, true);
-    setActive(cutSceneCam, false);
-    music(1, false);
-    setActive(female, false);
-    setActive(inPainFemale, true);
-    setActive(man, false);
+    endCoupleScene(pickingSpot, cutSceneCam, 1, female, inPainFemale, man);
     ShowLevelObjective.raise();
 }

@@ -15,6 +15,16 @@ void setActive(const Object& o, bool on) {
     if (auto* g = o.get()) g->setActive(on);
 }
 
+void endCoupleScene(const Object& pickingSpot, const Object& cutSceneCam, int musicNumber,
+                    const Object& female, const Object& inPainFemale, const Object& man) {
+    setActive(pickingSpot, true);
+    setActive(cutSceneCam, false);
+    music(musicNumber, false);
+    setActive(female, false);
+    setActive(inPainFemale, true);
+    setActive(man, false);
+}
+
 void music(int n, bool on) {
     auto* s = SoundManager::instance;
     if (!s) return;

@@ -35,6 +35,11 @@ void crossFade(engine::Animation* a, const char* clip);
 void startPath(kits::WaypointFollower* f);
 void stopPath(kits::WaypointFollower* f);
 
+// The end of a couple's cut scene (car accident, pump blast): the pick-up spot on, the camera and
+// the music off, and the walking pair replaced by the injured woman lying there.
+void endCoupleScene(const Object& pickingSpot, const Object& cutSceneCam, int musicNumber,
+                    const Object& female, const Object& inPainFemale, const Object& man);
+
 // The fade overlay: shown transparent, alpha rises by `amount` per `delay` to black, `atBlack`
 // runs, then it falls back and the overlay is hidden. A step of 0 or less covers the way at once.
 engine::Routine fade(engine::Ref<engine::Image> overlay, float amount, float delay,

@@ -54,11 +54,6 @@ engine::Routine petrolPumpBlastHandler::sequence() {
     setActive(repairedCar, false);
     co_await engine::wait(cutSceneEndTime);
     engine::Time::setTimeScale(1);
-    setActive(pickingSpot, true);
-    setActive(cutSceneCam, false);
-    music(2, false);
-    setActive(female, false);
-    setActive(inPainFemale, true);
-    setActive(man, false);
+    endCoupleScene(pickingSpot, cutSceneCam, 2, female, inPainFemale, man);
     ShowLevelObjective.raise();
 }
