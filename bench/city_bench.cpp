@@ -53,19 +53,20 @@ size_t drawCalls(const engine::RenderFrame& f) {
     return n;
 }
 
+size_t triangles(const std::vector<engine::MeshBatch>& list) {
+    size_t n = 0;
+    for (auto& b : list) {
+        const auto& sm = b.mesh->submeshes;
+        const auto& last = sm[b.submesh + b.submeshCount - 1];
+        n += (last.firstIndex + last.indexCount - sm[b.submesh].firstIndex) / 3 * b.instanceCount;
+    }
+    return n;
+}
+
 // Triangles sent per frame, shadow map included: what the vertex stage pays for.
 size_t triangles(const engine::RenderFrame& f) {
-    auto count = [](const std::vector<engine::MeshBatch>& list) {
-        size_t n = 0;
-        for (auto& b : list) {
-            const auto& sm = b.mesh->submeshes;
-            const auto& last = sm[b.submesh + b.submeshCount - 1];
-            n += (last.firstIndex + last.indexCount - sm[b.submesh].firstIndex) / 3 * b.instanceCount;
-        }
-        return n;
-    };
-    size_t n = count(f.shadow.casters);
-    for (auto& v : f.views) n += count(v.opaque) + count(v.transparent);
+    size_t n = triangles(f.shadow.casters);
+    for (auto& v : f.views) n += triangles(v.opaque) + triangles(v.transparent);
     return n;
 }
 
@@ -119,6 +120,7 @@ void BM_CityFrame(benchmark::State& state) {
     state.counters["cpuMsAllThreads"] = cpuPerFrame * 1000.0;
     state.counters["drawCalls"] = static_cast<double>(drawCalls(f));
     state.counters["triangles"] = static_cast<double>(triangles(f));
+    state.counters["shadowTriangles"] = static_cast<double>(triangles(f.shadow.casters));
     state.counters["renderersDrawn"] = static_cast<double>(f.drawnRenderers);
     state.counters["renderersCulled"] = static_cast<double>(f.culledRenderers);
     state.counters["lights"] = static_cast<double>(f.lights.size());
