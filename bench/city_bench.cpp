@@ -4,7 +4,12 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -12,14 +17,18 @@
 #include "engine/anim/AnimSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
+#include "engine/core/SystemList.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/GlBackend.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SdlWindow.h"
@@ -68,6 +77,43 @@ size_t triangles(const engine::RenderFrame& f) {
     size_t n = triangles(f.shadow.casters);
     for (auto& v : f.views) n += triangles(v.opaque) + triangles(v.transparent);
     return n;
+}
+
+// What the view draws, by owner (the object under one of the city's groups, numbers dropped, so
+// every parked car of a model is one line; a mesh shared by several owners is counted under the first
+// found) and material: where the triangles and calls go.
+// Printed to stderr when CITY_BREAKDOWN is set in the environment.
+std::string ownerOf(const engine::GameObject& o) {
+    const engine::GameObject* top = &o;
+    for (const engine::GameObject* p = o.parent(); p; top = p, p = p->parent()) {
+        const std::string& n = p->name();
+        if (n == "Tiles" || n == "Props" || n == "Traffic" || n == "People" || n == "StreetLights") break;
+    }
+    std::string name = top->name();
+    while (!name.empty() && std::isdigit(static_cast<unsigned char>(name.back()))) name.pop_back();
+    return name;
+}
+
+void printBreakdown(const engine::RenderFrame& f, const std::string& label) {
+    static std::set<std::string> printed;  // the library runs each case more than once
+    if (!printed.insert(label).second) return;
+    std::map<const engine::Mesh*, std::string> owners;
+    engine::SystemList<engine::MeshRenderer>::shared().each([&](engine::MeshRenderer* mr) {
+        if (mr->meshData()) owners.try_emplace(mr->meshData().get(), ownerOf(mr->gameObject()));
+    });
+    struct Line {
+        size_t calls = 0, triangles = 0;
+    };
+    std::map<std::string, Line> lines;
+    for (auto& v : f.views)
+        for (const auto* list : {&v.opaque, &v.transparent})
+            for (auto& b : *list) {
+                auto& line = lines[owners[b.mesh] + " / " + (b.material ? b.material->name : "?")];
+                ++line.calls;
+                line.triangles += triangles(std::vector<engine::MeshBatch>{b});
+            }
+    std::fprintf(stderr, "view of %s: owner / material, draw calls, triangles\n", label.c_str());
+    for (auto& [k, l] : lines) std::fprintf(stderr, "  %-40s %4zu %8zu\n", k.c_str(), l.calls, l.triangles);
 }
 
 void BM_CityFrame(benchmark::State& state) {
@@ -126,6 +172,8 @@ void BM_CityFrame(benchmark::State& state) {
     state.counters["lights"] = static_cast<double>(f.lights.size());
     state.SetLabel(std::string(view.name) + " " + kWeatherNames[weather] + " " + std::to_string(width) + "x" +
                    std::to_string(height) + " scale " + std::to_string(state.range(4)) + "%");
+    if (std::getenv("CITY_BREAKDOWN"))
+        printBreakdown(f, std::string(view.name) + " " + kWeatherNames[weather]);
     engine::RenderSystem::renderScale = 1;
 }
 

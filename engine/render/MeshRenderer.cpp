@@ -70,6 +70,7 @@ void MeshRenderer::describe(Describe<MeshRenderer>& d) {
         .field("castShadows", &MeshRenderer::castShadows)
         .field("shadowsOnly", &MeshRenderer::shadowsOnly)
         .field("receiveShadows", &MeshRenderer::receiveShadows)
+        .field("drawDistance", &MeshRenderer::drawDistance)
         .field("tint", &MeshRenderer::tint);
     d.op("SetMesh", &MeshRenderer::setMeshName);
 }

@@ -23,6 +23,9 @@ class MeshRenderer : public Behaviour {
     bool castShadows = true;
     bool receiveShadows = true;
     bool shadowsOnly = false;  // drawn into the shadow map only: a body seen from inside it
+    // Not drawn (nor its shadow) once its bounds lie farther than this from the camera, in metres;
+    // 0 draws it at any distance. Small props set it where they shrink to a few pixels.
+    float drawDistance = 0;
     // Multiplies every material's colour; alpha below 1 draws the mesh blended (a fading flash).
     Color tint{1, 1, 1, 1};
 

@@ -60,6 +60,10 @@ WorldBounds boundsOf(const Mesh& mesh, const Mat4& m) {
     return {m.transformPoint(mesh.boundsCentre()), mesh.boundsRadius() * std::max({sx, sy, sz})};
 }
 
+bool beyondDrawDistance(const MeshRenderer& mr, const WorldBounds& b, Vec3 eye) {
+    return mr.drawDistance > 0 && distance(b.centre, eye) - b.radius > mr.drawDistance;
+}
+
 // The frame's lights come nearest the camera first, so the first that reach a box are the
 // ones that matter most where the player looks.
 void pickLights(const RenderFrame& f, MeshBatch& b, Vec3 lo, Vec3 hi) {
@@ -294,7 +298,7 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
         if (mr->shadowsOnly || !mesh || mesh->submeshes.empty() || mr->sharedMaterials().empty()) continue;
         const Mat4& m = mr->transform().localToWorld();
         WorldBounds b = boundsOf(*mesh, m);
-        if (!frustum.sees(b.centre, b.radius)) {
+        if (!frustum.sees(b.centre, b.radius) || beyondDrawDistance(*mr, b, v.cameraPosition)) {
             ++f.culledRenderers;
             continue;
         }
@@ -399,6 +403,7 @@ void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& s
     s.resolution = res;
     s.strength = clamp01(sun.shadowStrength);
     Frustum frustum(s.lightViewProjection);
+    Vec3 eye = cam.transform().position();
     Batcher casters;
     for (MeshRenderer* mr : SystemList<MeshRenderer>::shared().items()) {
         if (!mr->castShadows || mr->tint.a < 1) continue;  // a fading flash throws no shadow
@@ -406,7 +411,7 @@ void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& s
         if (!mesh || mesh->submeshes.empty()) continue;
         const Mat4& m = mr->transform().localToWorld();
         WorldBounds b = boundsOf(*mesh, m);
-        if (!frustum.sees(b.centre, b.radius)) continue;
+        if (!frustum.sees(b.centre, b.radius) || beyondDrawDistance(*mr, b, eye)) continue;
         auto casts = [&](uint32_t i) {
             const Material* mat = mr->materialFor(i);
             return mat && !mat->transparent && mat->castShadows && !mat->isSky();

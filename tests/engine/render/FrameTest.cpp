@@ -129,6 +129,34 @@ TEST_F(FrameTest, ShadowCastersComeFromTheSunAndSkipNonCasters) {
     EXPECT_FALSE(step().shadow.enabled);
 }
 
+// A prop past its draw distance drops out of the view and of the shadow map alike; the distance
+// is measured to the nearest point of its bounds, so a prop straddling the limit still draws.
+TEST_F(FrameTest, ARendererBeyondItsDrawDistanceIsNeitherDrawnNorCastsAShadow) {
+    GameObject::create("Sun")->addComponent<engine::Light>()->transform().setEulerAngles({50, 30, 0});
+    struct Case {
+        float z, drawDistance;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {30, 0, true},      // no limit
+        {30, 40, true},     // within it
+        {30, 20, false},    // past it
+        {20.5f, 20, true},  // the box's near half lies inside the limit
+    };
+    for (const Case& c : cases) {
+        auto* r = box({0, 0, c.z}, {Material::make({1, 1, 1, 1})});
+        r->drawDistance = c.drawDistance;
+        const auto& f = step();
+        size_t casters = 0;
+        for (auto& b : f.shadow.casters) casters += b.instanceCount;
+        SCOPED_TRACE("z " + std::to_string(c.z) + ", draw distance " + std::to_string(c.drawDistance));
+        EXPECT_EQ(f.views[0].opaque.size(), c.drawn ? 1u : 0u);
+        EXPECT_EQ(f.culledRenderers, c.drawn ? 0u : 1u);
+        EXPECT_EQ(casters, c.drawn ? 1u : 0u);
+        r->setEnabled(false);
+    }
+}
+
 TEST_F(FrameTest, ParticlesAndTracersBecomeCameraFacingQuads) {
     auto* fx = GameObject::create("Fx");
     fx->transform().setPosition({0, 0, 10});
