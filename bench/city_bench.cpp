@@ -87,7 +87,9 @@ std::string ownerOf(const engine::GameObject& o) {
     const engine::GameObject* top = &o;
     for (const engine::GameObject* p = o.parent(); p; top = p, p = p->parent()) {
         const std::string& n = p->name();
-        if (n == "Tiles" || n == "Props" || n == "Traffic" || n == "People" || n == "StreetLights") break;
+        if (n == "Tiles" || n == "Props" || n == "Traffic" || n == "People" || n == "StreetLights" ||
+            n == "LampPosts")
+            break;
     }
     std::string name = top->name();
     while (!name.empty() && std::isdigit(static_cast<unsigned char>(name.back()))) name.pop_back();

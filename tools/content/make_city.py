@@ -39,6 +39,11 @@ TILE = 200.0
 
 BLOCK_CENTRES = [-120.0, -40.0, 40.0, 120.0]
 
+# How far from the camera each kind of small thing the generator places is still drawn, in
+# metres: past it a thing is a few pixels across and half lost in the fog, and dropping it saves
+# its triangles and, for the lamps, the shadow map's share too.
+DRAW_DISTANCE = {"lampPost": 110, "lampGlow": 110, "carLight": 170}
+
 # Materials of the static tiles, by slot. Facades take the hue of their colour over a
 # generated window pattern; everything else is flat colour. The ground's slabs, lawns and water
 # lie flat and throw no shadow worth its cost: left out of the shadow map, they no longer cover
@@ -67,6 +72,14 @@ SLOT = {name: i for i, (name, _) in enumerate(MATERIALS)}
 FACADES = ["CityFacadeSand", "CityFacadeBrick", "CityFacadeTeal", "CityFacadeCream", "CityFacadeGrey"]
 
 
+# A street light's post, arm and head, facing +z from its foot; slots: CityDark, CityConcrete.
+LAMP_POST = [
+    {"mesh": "Box", "position": [0, 2.9, 0], "scale": [0.16, 5.8, 0.16], "slot": 0},
+    {"mesh": "Box", "position": [0, 5.75, 0.6], "scale": [0.08, 0.08, 1.3], "slot": 0},
+    {"mesh": "Box", "position": [0, 5.65, 1.2], "scale": [0.6, 0.16, 0.45], "slot": 1},
+]
+
+
 def r3(v):
     return [round(float(x), 3) for x in v]
 
@@ -75,7 +88,7 @@ class City:
     def __init__(self, seed):
         self.rng = random.Random(seed)
         self.seed = seed
-        self.parts = []        # (slot, position, scale, rotation or None, uv metres or None)
+        self.parts = []        # (slot, position, scale, rotation or None, uv metres or None, primitive)
         self.colliders = []    # (name, centre, size)
         self.buildings = []    # {name, min, max, kind}
         self.plates = []       # {min, max} on x/z, top PLATE_H
@@ -85,7 +98,11 @@ class City:
 
     # --- geometry helpers -------------------------------------------------------------------
     def box(self, material, centre, size, rotation=None, uv=None):
-        self.parts.append((SLOT[material], r3(centre), r3(size), r3(rotation) if rotation else None, uv))
+        self.parts.append((SLOT[material], r3(centre), r3(size), r3(rotation) if rotation else None, uv, "Box"))
+
+    def flat(self, material, centre, width, depth):
+        # Paint on the ground: only its top is ever seen, so two triangles instead of a box's twelve.
+        self.parts.append((SLOT[material], r3(centre), r3((width / 10, 1, depth / 10)), None, None, "Plane"))
 
     def solid(self, name, centre, size):
         self.colliders.append((name, r3(centre), r3(size)))
@@ -143,8 +160,8 @@ class City:
                 t = start
                 while t + 3 <= end:
                     m = t + 1.5
-                    self.box("CityLine", (road, 0.012, m), (0.18, 0.02, 3))
-                    self.box("CityLine", (m, 0.012, road), (3, 0.02, 0.18))
+                    self.flat("CityLine", (road, 0.022, m), 0.18, 3)
+                    self.flat("CityLine", (m, 0.022, road), 3, 0.18)
                     t += 6
         crossings = []
         for x in ROADS[1:-1]:
@@ -155,9 +172,9 @@ class City:
                     for k in range(-3, 4):
                         off = k * 1.1
                         if along_z:
-                            self.box("CityLine", (x + off, 0.013, pz), (0.55, 0.02, 2.6))
+                            self.flat("CityLine", (x + off, 0.023, pz), 0.55, 2.6)
                         else:
-                            self.box("CityLine", (px, 0.013, z + off), (2.6, 0.02, 0.55))
+                            self.flat("CityLine", (px, 0.023, z + off), 2.6, 0.55)
                     crossings.append({"position": r3((px, 0, pz)), "yaw": 90.0 if along_z else 0.0})
         self.crossings = crossings
 
@@ -351,8 +368,8 @@ class City:
                 continue  # gaps to walk through
             x, z = cx + math.cos(ang) * (g - 2), cz + math.sin(ang) * (g - 2)
             self.box("CityConcrete", (x, PLATE_H + 0.5, z), (0.6, 1.0, 7.5), rotation=(0, -math.degrees(ang), 0))
-        self.box("CityLine", (cx, PLATE_H + 0.01, cz), (0.3, 0.02, 40))
-        self.box("CityLine", (cx, PLATE_H + 0.01, cz), (40, 0.02, 0.3))
+        self.flat("CityLine", (cx, PLATE_H + 0.02, cz), 0.3, 40)
+        self.flat("CityLine", (cx, PLATE_H + 0.02, cz), 40, 0.3)
         spawns = []
         for k in range(10):
             ang = 2 * math.pi * (k + 0.5) / 10
@@ -404,10 +421,9 @@ class City:
         self.solid("Ceiling", (0, 150, 0), (2 * HALF, 2, 2 * HALF))
 
     def lamp_post(self, x, z, yaw):
-        fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
-        self.box("CityDark", (x, PLATE_H + 2.9, z), (0.16, 5.8, 0.16))
-        self.box("CityDark", (x + fx * 0.6, PLATE_H + 5.75, z + fz * 0.6), (0.08, 0.08, 1.3), rotation=(0, yaw, 0))
-        self.box("CityConcrete", (x + fx * 1.2, PLATE_H + 5.65, z + fz * 1.2), (0.6, 0.16, 0.45), rotation=(0, yaw, 0))
+        # The post itself is a LAMP_POST model placed by its own renderer: all posts draw as one
+        # instanced batch, and those past their draw distance drop out (inside a static tile
+        # every post in the tile would be drawn whenever any of the tile is seen).
         self.solid(f"LampPost{len(self.lamps) + 1}", (x, PLATE_H + 2.9, z), (0.2, 5.8, 0.2))
         self.lamps.append(((x, PLATE_H, z), yaw))
 
@@ -577,10 +593,10 @@ def main():
     # Static geometry in 100 m tiles: each tile is one model whose submeshes are the materials,
     # so a tile draws in one call per material and is culled as a whole.
     tiles = {}
-    for slot, pos, scale, rot, uv in city.parts:
+    for slot, pos, scale, rot, uv, primitive in city.parts:
         tx = min(int(2 * HALF // TILE) - 1, max(0, int((pos[0] + HALF) // TILE)))
         tz = min(int(2 * HALF // TILE) - 1, max(0, int((pos[2] + HALF) // TILE)))
-        part = {"mesh": "Box", "position": pos, "scale": scale, "slot": slot}
+        part = {"mesh": primitive, "position": pos, "scale": scale, "slot": slot}
         if rot:
             part["rotation"] = rot
         if uv:
@@ -598,18 +614,23 @@ def main():
     colliders.append({"name": "GroundCollider", "position": [0, -0.5, 0],
                       "components": [{"type": "BoxCollider", "size": [2 * HALF + 40, 1, 2 * HALF + 40]}]})
 
-    lamp_lights = []
+    write_json(out / "models/CityLampPost.model.json", {"generated": GENERATED, "parts": LAMP_POST})
+    lamp_posts, lamp_lights = [], []
     for k, ((x, y, z), yaw) in enumerate(city.lamps):
-        # The lamp's head hangs over the road: 1.2 m out from the pole, 5.6 m up. The posts are
-        # part of the static tiles (one draw for all of them); the light and its glow are night
-        # objects switched on by the weather.
+        # The lamp's head hangs over the road: 1.2 m out from the pole, 5.6 m up. The light and
+        # its glow are night objects switched on by the weather.
         fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
+        lamp_posts.append({"name": f"LampPost{k + 1}", "position": r3((x, y, z)), "rotation": [0, round(yaw, 1), 0],
+                           "components": [{"type": "MeshRenderer", "mesh": "CityLampPost",
+                                           "materials": ["CityDark", "CityConcrete"],
+                                           "drawDistance": DRAW_DISTANCE["lampPost"]}]})
         lamp_lights.append({"name": f"LampLight{k + 1}", "position": r3((x + fx * 1.2, y + 5.6, z + fz * 1.2)),
                             "components": [{"type": "Light", "kind": 1, "color": "#ffd9a0", "intensity": 1.6,
                                             "range": 14, "shadows": False}],
                             "children": [{"name": "Glow", "position": [0, -0.12, 0], "scale": [0.55, 0.12, 0.4],
                                           "components": [{"type": "MeshRenderer", "mesh": "Box",
-                                                          "materials": ["CityLampGlow"], "castShadows": False}]}]})
+                                                          "materials": ["CityLampGlow"], "castShadows": False,
+                                                          "drawDistance": DRAW_DISTANCE["lampGlow"]}]}]})
     props = [{"prefab": p, "name": n, "position": r3(pos), "rotation": [0, yaw, 0]} for p, pos, yaw, n in city.props]
 
     # Paths and what moves on them.
@@ -641,7 +662,8 @@ def main():
         base = f"/Environment/City/Traffic/{name}"
         wheels = [f"{base}/Model/Wheel.{w}" for w in ("FL", "FR", "RL", "RR")]
         lamp = lambda n, pos, mat, sx: {"name": n, "position": pos, "scale": [sx, 0.16, 0.06], "components": [
-            {"type": "MeshRenderer", "mesh": "Box", "materials": [mat], "castShadows": False}]}
+            {"type": "MeshRenderer", "mesh": "Box", "materials": [mat], "castShadows": False,
+             "drawDistance": DRAW_DISTANCE["carLight"]}]}
         cars.append({"name": name, "position": r3((x, 0, z)), "rotation": [0, round(yaw, 1), 0], "components": [
             {"type": "WaypointFollower", "path": f"/Environment/City/Paths/{lane}", "speed": 8.5, "turnSpeed": 240,
              "startDistance": round(offset, 2), "playOnStart": True},
@@ -705,6 +727,7 @@ def main():
                 {"type": "MeshRenderer", "mesh": "Plane", "materials": ["Road"], "castShadows": False}]},
             {"name": "Tiles", "children": tile_objects},
             {"name": "Colliders", "children": colliders},
+            {"name": "LampPosts", "children": lamp_posts},
             {"name": "StreetLights", "active": False, "children": lamp_lights},
             {"name": "Props", "children": props},
             {"name": "Paths", "children": path_objects},
