@@ -3,6 +3,7 @@
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 
@@ -77,6 +78,18 @@ bool readVec3(const nlohmann::json& j, const char* key, Vec3& out, std::string& 
         return false;
     }
     out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    return true;
+}
+
+bool readVec2(const nlohmann::json& j, const char* key, std::optional<Vec2>& out, std::string& error,
+              const std::string& where) {
+    if (!j.contains(key)) return true;
+    const auto& v = j[key];
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+        error = where + "/" + key + ": expected [u, v]";
+        return false;
+    }
+    out = Vec2{v[0].get<float>(), v[1].get<float>()};
     return true;
 }
 
@@ -221,6 +234,9 @@ std::shared_ptr<Mesh> Mesh::fromModelJson(const std::string& text, std::string& 
         Mat4 transform;
         int slot = 0;
         Vec2 uvMetres{0, 0};  // 0: the primitive's own texture coordinates
+        // Where the part lies in a texture shared by many looks: its coordinates shifted by an
+        // offset (one band of an atlas), or all of them at one texel (one colour of a palette).
+        std::optional<Vec2> uvOffset, texel;
     };
     std::vector<Part> parts;
     int slots = 0;
@@ -271,8 +287,11 @@ std::shared_ptr<Mesh> Mesh::fromModelJson(const std::string& text, std::string& 
             }
             uvMetres = {u[0].get<float>(), u[1].get<float>()};
         }
+        std::optional<Vec2> uvOffset, texel;
+        if (!readVec2(p, "uvOffset", uvOffset, error, where) || !readVec2(p, "texel", texel, error, where))
+            return nullptr;
         slots = std::max(slots, slot + 1);
-        parts.push_back({mesh, Mat4::trs(pos, Quat::euler(rot), scl), slot, uvMetres});
+        parts.push_back({mesh, Mat4::trs(pos, Quat::euler(rot), scl), slot, uvMetres, uvOffset, texel});
     }
     auto out = std::make_shared<Mesh>();
     for (int s = 0; s < slots; ++s) {
@@ -281,6 +300,11 @@ std::shared_ptr<Mesh> Mesh::fromModelJson(const std::string& text, std::string& 
                 size_t first = out->vertices.size();
                 out->append(*p.mesh, p.transform, false);
                 if (p.uvMetres.x > 0) out->projectUvs(first, p.uvMetres);
+                for (size_t i = first; i < out->vertices.size(); ++i) {
+                    Vec2& uv = out->vertices[i].uv;
+                    if (p.texel) uv = *p.texel;
+                    if (p.uvOffset) uv = {uv.x + p.uvOffset->x, uv.y + p.uvOffset->y};
+                }
             }
         out->closeSubmesh();
     }

@@ -35,14 +35,15 @@ BLOCK_INNER = 32.0    # half size of a block's building land (inside its sidewal
 WALK = 34.0           # half size of a block's sidewalk walking ring
 PERIM_IN = 164.0      # the perimeter plate starts here (outside the ring road)
 FLOOR = 3.5
-TILE = 200.0
+TILE = 100.0
+PLINTH = 0.9          # the concrete base of every wall, painted into the atlas's ground floor
 
 BLOCK_CENTRES = [-120.0, -40.0, 40.0, 120.0]
 
 # How far from the camera each kind of small thing the generator places is still drawn, in
 # metres: past it a thing is a few pixels across and half lost in the fog, and dropping it saves
 # its triangles and, for the lamps, the shadow map's share too.
-DRAW_DISTANCE = {"lampPost": 110, "lampGlow": 110, "carLight": 170}
+DRAW_DISTANCE = {"lampPost": 110, "lampGlow": 200, "carLight": 170}
 
 # Materials of the static tiles, by slot. Facades take the hue of their colour over a
 # generated window pattern; everything else is flat colour. The ground's slabs, lawns and water
@@ -70,6 +71,18 @@ MATERIALS = [
 ]
 SLOT = {name: i for i, (name, _) in enumerate(MATERIALS)}
 FACADES = ["CityFacadeSand", "CityFacadeBrick", "CityFacadeTeal", "CityFacadeCream", "CityFacadeGrey"]
+
+# The static tiles draw all of the above from one atlas, so a tile takes two calls (ground that
+# throws no shadow, and the rest) instead of one per material. The atlas is one 64-pixel tile wide
+# and stacks bands of the patterned materials, one 64-pixel row per floor (walls repeat across,
+# never up: a band is as tall as the tallest wall that uses it), then a palette of the plain
+# colours. Each material's colour is baked in as its repainting material would show it. A band's
+# lowest row, the ground floor, carries the concrete plinth at its foot.
+ATLAS_ROW = 64
+ATLAS_BANDS = [(name, 13) for name in FACADES + ["CityWhite"]] + [("CityGlass", 7)]
+ATLAS_ROWS = sum(rows for _, rows in ATLAS_BANDS) + 1  # the palette's row last
+ATLAS_BLOCK = 8  # the palette's colours are 8 x 8 pixel blocks, sampled at their centres
+TILE_MATERIALS = ["CityAtlasGround", "CityAtlas"]
 
 
 # A street light's post, arm and head, facing +z from its foot; slots: CityDark, CityConcrete.
@@ -125,7 +138,6 @@ class City:
         uv = [6.0, 7.0] if facade == "CityGlass" else [3.0, FLOOR]
         self.box(facade, (cx, base + height / 2, cz), (w, height, d), uv=uv)
         self.box("CityRoof", (cx, base + height + 0.15, cz), (w + 0.3, 0.3, d + 0.3))
-        self.box("CityConcrete", (cx, base + 0.45, cz), (w + 0.12, 0.9, d + 0.12))
         if roof_extras and w > 8 and d > 8:
             # A stair house and a plant box make roofs read as roofs from above.
             sx, sz = self.rng.uniform(-w / 4, w / 4), self.rng.uniform(-d / 4, d / 4)
@@ -248,7 +260,7 @@ class City:
         fx = cx - BLOCK_INNER
         cz0, cz1 = cz - 14, cz + 14
         cx0, cx1 = fx + 6, fx + 22
-        self.box("CityWhite", ((cx0 + cx1) / 2, 5.6, cz), (cx1 - cx0, 0.7, cz1 - cz0), uv=[3, 3])
+        self.box("CityWhite", ((cx0 + cx1) / 2, 5.6, cz), (cx1 - cx0, 0.7, cz1 - cz0))
         self.box("CityRed", ((cx0 + cx1) / 2, 5.6, cz), (cx1 - cx0 + 0.2, 0.3, cz1 - cz0 + 0.2))
         self.solid("PetrolCanopy", ((cx0 + cx1) / 2, 5.6, cz), (cx1 - cx0, 0.7, cz1 - cz0))
         for x in (cx0 + 2, cx1 - 2):
@@ -282,7 +294,7 @@ class City:
         self.solid("MuseumSteps", (cx, PLATE_H + 0.6, zf - 2.4), (30, 1.2, 4.8))
         for k in range(8):
             x = cx - 13 + k * (26 / 7)
-            self.box("CityWhite", (x, PLATE_H + 1.2 + 6, zf - 1.2), (1.1, 12, 1.1), uv=[3, 12])
+            self.box("CityWhite", (x, PLATE_H + 1.2 + 6, zf - 1.2), (1.1, 12, 1.1))
             self.solid(f"MuseumColumn{k + 1}", (x, PLATE_H + 7.2, zf - 1.2), (1.1, 12, 1.1))
         self.box("CityConcrete", (cx, PLATE_H + 13.7, zf - 1.4), (30, 1.2, 3.4))
         self.box("CityConcrete", (cx, PLATE_H + 15.3, zf - 1.2), (24, 2.0, 3.0), rotation=(0, 0, 0))
@@ -327,7 +339,7 @@ class City:
         self.box("CityDark", (cx - 2.8, PLATE_H + 1.3, sz - 0.6), (0.15, 2.6, 0.15))
         self.box("CityDark", (cx + 2.8, PLATE_H + 1.3, sz - 0.6), (0.15, 2.6, 0.15))
         self.box("CityBlue", (cx, PLATE_H + 2.7, sz - 0.2), (6.2, 0.15, 2.0))
-        self.box("CityGlass", (cx, PLATE_H + 1.4, sz - 1.1), (5.6, 2.2, 0.08), uv=[6, 7])
+        self.box("CityGlass", (cx, PLATE_H + 1.4, sz - 1.1), (5.6, 2.2, 0.08))
         self.box("CityRed", (cx + 3.6, PLATE_H + 1.8, sz + 0.6), (0.6, 0.6, 0.1))
         self.box("CityDark", (cx + 3.6, PLATE_H + 1.0, sz + 0.6), (0.1, 2.0, 0.1))
         self.solid("BusShelter", (cx, PLATE_H + 1.4, sz - 1.1), (5.6, 2.8, 0.3))
@@ -554,6 +566,71 @@ def glass_pixel(x, y):
     return (g // 2, g // 2 + 20, g, 255)
 
 
+def hex_rgb(text):
+    return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
+
+
+def repainted(colour, pixel):
+    # The lit shader's repaint: the texture's luminance, brightened, times the colour.
+    r, g, b, a = pixel
+    k = min((0.299 * r + 0.587 * g + 0.114 * b) / 255 * 1.8, 1.0)
+    return tuple(int(round(c * k)) for c in colour) + (a,)
+
+
+def atlas_layout():
+    """Band of each patterned material: (first row, rows); palette block of every material."""
+    bands, row = {}, 0
+    for name, rows in ATLAS_BANDS:
+        bands[name] = (row, rows)
+        row += rows
+    per_row = ATLAS_ROW // ATLAS_BLOCK
+    palette = {name: (k % per_row, k // per_row) for k, (name, _) in enumerate(MATERIALS)}
+    return bands, palette
+
+
+def atlas_pixel_source():
+    bands, palette = atlas_layout()
+    colours = dict(MATERIALS)
+    band_of_row = {}
+    for name, (first, rows) in bands.items():
+        glass = name == "CityGlass"
+        pattern, size, metres = (glass_pixel, 32, 7.0) if glass else (facade_pixel, 64, FLOOR)
+        plinth = round((PLATE_H + PLINTH) / metres * ATLAS_ROW)
+        for r in range(first, first + rows):
+            band_of_row[r] = (hex_rgb(colours[name]["color"]), pattern, size, plinth if r == first + rows - 1 else 0)
+    concrete = hex_rgb(colours["CityConcrete"]["color"]) + (255,)
+    by_block = {xy: hex_rgb(colours[name]["color"]) + (255,) for name, xy in palette.items()}
+
+    def pixel(x, y):
+        row = y // ATLAS_ROW
+        if row in band_of_row:
+            colour, pattern, size, plinth = band_of_row[row]
+            if y % ATLAS_ROW >= ATLAS_ROW - plinth:
+                # A lip of shade along the plinth's top stands in for the step the box had.
+                return tuple(int(c * 0.8) for c in concrete[:3]) + (255,) if y % ATLAS_ROW == ATLAS_ROW - plinth \
+                    else concrete
+            scale = ATLAS_ROW // size
+            return repainted(colour, pattern(x // scale, (y % ATLAS_ROW) // scale))
+        block = (x // ATLAS_BLOCK, (y % ATLAS_ROW) // ATLAS_BLOCK)
+        return by_block.get(block, (255, 0, 255, 255))
+    return pixel
+
+
+def atlas_part(part, material, uv):
+    """Points a tile part at its place in the atlas: a wall at its band, anything else at its colour."""
+    bands, palette = atlas_layout()
+    if uv and material in bands:
+        first, rows = bands[material]
+        part["uv"] = [uv[0], round(uv[1] * ATLAS_ROWS, 3)]
+        part["uvOffset"] = [0, round((first + rows) / ATLAS_ROWS, 6)]
+    else:
+        bx, by = palette[material]
+        part["texel"] = [round((bx + 0.5) * ATLAS_BLOCK / ATLAS_ROW, 6),
+                         round(((ATLAS_ROWS - 1) * ATLAS_ROW + (by + 0.5) * ATLAS_BLOCK) /
+                               (ATLAS_ROWS * ATLAS_ROW), 6)]
+    return part
+
+
 def write_json(path, doc, indent=None):
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(json.dumps(doc, indent=indent, separators=(",", ":") if indent is None else None) + "\n")
@@ -570,9 +647,12 @@ def main():
 
     png(out / "textures/city_facade.png", 64, 64, facade_pixel)
     png(out / "textures/city_glass.png", 32, 32, glass_pixel)
+    png(out / "textures/city_atlas.png", ATLAS_ROW, ATLAS_ROW * ATLAS_ROWS, atlas_pixel_source())
     for name, doc in MATERIALS:
         write_json(out / f"materials/{name}.material.json", doc)
     extra_materials = {
+        "CityAtlas": {"texture": "textures/city_atlas.png"},
+        "CityAtlasGround": {"texture": "textures/city_atlas.png", "castShadows": False},
         "CityLampGlow": {"shader": "unlit", "color": "#fff1c2"},
         "CityLampOff": {"color": "#d9d4c0"},
         "CityHeadlight": {"shader": "unlit", "color": "#fffbe8"},
@@ -596,18 +676,18 @@ def main():
     for slot, pos, scale, rot, uv, primitive in city.parts:
         tx = min(int(2 * HALF // TILE) - 1, max(0, int((pos[0] + HALF) // TILE)))
         tz = min(int(2 * HALF // TILE) - 1, max(0, int((pos[2] + HALF) // TILE)))
-        part = {"mesh": primitive, "position": pos, "scale": scale, "slot": slot}
+        material, props = MATERIALS[slot]
+        part = {"mesh": primitive, "position": pos, "scale": scale,
+                "slot": TILE_MATERIALS.index("CityAtlas" if props.get("castShadows", True) else "CityAtlasGround")}
         if rot:
             part["rotation"] = rot
-        if uv:
-            part["uv"] = uv
-        tiles.setdefault((tx, tz), []).append(part)
+        tiles.setdefault((tx, tz), []).append(atlas_part(part, material, uv))
     tile_objects = []
     for (tx, tz), parts in sorted(tiles.items()):
         name = f"CityTile{tx}{tz}"
         write_json(out / f"models/{name}.model.json", {"generated": GENERATED, "parts": parts})
         tile_objects.append({"name": name, "components": [
-            {"type": "MeshRenderer", "mesh": name, "materials": [m for m, _ in MATERIALS]}]})
+            {"type": "MeshRenderer", "mesh": name, "materials": TILE_MATERIALS}]})
 
     colliders = [{"name": n, "position": c, "components": [{"type": "BoxCollider", "size": s}]}
                  for n, c, s in city.colliders]

@@ -38,7 +38,15 @@ CAPSULE = {"type": "CapsuleCollider", "radius": 0.35, "height": 1.8, "center": [
 
 
 def visual(name):
-    return json.loads((ROOT / f"content/prefabs/{name}.prefab.json").read_text())["object"]
+    look = json.loads((ROOT / f"content/prefabs/{name}.prefab.json").read_text())["object"]
+    # An enemy is drawn at any distance, however far a bystander of the same look fades out.
+    def keep_drawn(o):
+        for c in o.get("components", []):
+            c.pop("drawDistance", None)
+        for child in o.get("children", []):
+            keep_drawn(child)
+    keep_drawn(look)
+    return look
 
 
 def melee(name, model, clips):

@@ -88,6 +88,8 @@ TEST(MeshTest, FaultyModelsSayWhere) {
         {R"({ "parts": [ { "mesh": "Box", "slot": -1 } ] })", "/parts/0/slot"},
         {R"({ "parts": [ { "mesh": "Box", "uv": [3, 0] } ] })", "/parts/0/uv"},
         {R"({ "parts": [ { "mesh": "Box", "uv": 3 } ] })", "/parts/0/uv"},
+        {R"({ "parts": [ { "mesh": "Box", "uvOffset": [0.5] } ] })", "/parts/0/uvOffset: expected [u, v]"},
+        {R"({ "parts": [ { "mesh": "Box", "texel": "red" } ] })", "/parts/0/texel: expected [u, v]"},
         {R"({ "parts": [ { "mesh": "Box", "mesh": "Bx" } ] })",
          "/parts/0/mesh: the key \"mesh\" appears twice"},
         {R"({ "parts": [ { "mesh": "Box", "scale": [1, 1e999, 1] } ] })",
@@ -98,6 +100,33 @@ TEST(MeshTest, FaultyModelsSayWhere) {
         std::string error;
         EXPECT_EQ(Mesh::fromModelJson(c.text, error), nullptr);
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+// Parts sharing one atlas: a wall takes its band through an offset on top of its world-sized
+// coordinates, a plain-coloured part sits wholly on one texel of the palette.
+TEST(MeshTest, AtlasPartsShiftTheirCoordinatesOrTakeOneTexel) {
+    std::string error;
+    auto m = Mesh::fromModelJson(R"({ "parts": [
+        { "mesh": "Box", "position": [0, 3.5, 0], "scale": [6, 7, 3], "uv": [3, 35], "uvOffset": [0, 0.75] },
+        { "mesh": "Box", "slot": 1, "texel": [0.25, 0.125] } ] })",
+                                 error);
+    ASSERT_TRUE(m) << error;
+    ASSERT_EQ(m->submeshes.size(), 2u);
+    float v0 = 1e9f, v1 = -1e9f;
+    const auto& wall = m->submeshes[0];
+    for (uint32_t i = wall.firstIndex; i < wall.firstIndex + wall.indexCount; ++i) {
+        const auto& v = m->vertices[m->indices[i]];
+        if (std::fabs(v.normal.y) > 0.5f) continue;  // the walls, not the roof
+        v0 = std::min(v0, v.uv.y), v1 = std::max(v1, v.uv.y);
+    }
+    EXPECT_NEAR(v0, 0.55f, 1e-5f) << "7 m of a 35 m band, below the offset";
+    EXPECT_NEAR(v1, 0.75f, 1e-5f);
+    const auto& plain = m->submeshes[1];
+    for (uint32_t i = plain.firstIndex; i < plain.firstIndex + plain.indexCount; ++i) {
+        const auto& uv = m->vertices[m->indices[i]].uv;
+        EXPECT_FLOAT_EQ(uv.x, 0.25f);
+        EXPECT_FLOAT_EQ(uv.y, 0.125f);
     }
 }
 
