@@ -5,7 +5,8 @@ paths, traffic, people and weather, deterministic from a seed.
 Outputs (all generated; rerun this script instead of editing them):
   content/city/landmarks.json       world positions of the places levels use (keys are stable)
   content/city/layout.json          roads, plates and buildings as numbers, for tests and tools
-  content/models/CityTileXY.model.json  static geometry, one model per 100 m tile, one slot per material
+  content/models/CityTileXY.model.json  static geometry, one model per 100 m tile, one slot per atlas page
+  content/models/CityLampPost.model.json  the street lights' post, drawn instanced
   content/materials/City*.material.json, content/textures/city_*.png
   content/prefabs/City.prefab.json  the whole city as one prefab (the GamePlay Environment uses it)
   content/scenes/City.scene.json    the city alone with a free camera
@@ -72,17 +73,19 @@ MATERIALS = [
 SLOT = {name: i for i, (name, _) in enumerate(MATERIALS)}
 FACADES = ["CityFacadeSand", "CityFacadeBrick", "CityFacadeTeal", "CityFacadeCream", "CityFacadeGrey"]
 
-# The static tiles draw all of the above from one atlas, so a tile takes two calls (ground that
-# throws no shadow, and the rest) instead of one per material. The atlas is one 64-pixel tile wide
-# and stacks bands of the patterned materials, one 64-pixel row per floor (walls repeat across,
-# never up: a band is as tall as the tallest wall that uses it), then a palette of the plain
-# colours. Each material's colour is baked in as its repainting material would show it. A band's
-# lowest row, the ground floor, carries the concrete plinth at its foot.
+# The static tiles draw all of the above from a few atlas pages, so a tile takes at most five calls
+# (ground that throws no shadow, three pages, the office glass) instead of one per material. A
+# page is one 64-pixel tile wide and stacks bands of the facade materials, one 64-pixel row per
+# floor (walls repeat across, never up: a band is as tall as the tallest wall that uses it); the
+# first page ends in a palette of the plain colours. Each material's colour is baked in as its
+# repainting material would show it. A band's lowest row, the ground floor, carries the concrete
+# plinth at its foot. No page is taller than 2048 pixels, the least an OpenGL ES 3.0 GPU takes.
 ATLAS_ROW = 64
-ATLAS_BANDS = [(name, 13) for name in FACADES + ["CityWhite"]] + [("CityGlass", 7)]
-ATLAS_ROWS = sum(rows for _, rows in ATLAS_BANDS) + 1  # the palette's row last
+ATLAS_BAND_ROWS = 13  # floors: the tallest ordinary building has twelve and its roof
+ATLAS_PAGES = [["CityFacadeSand", "CityFacadeBrick"], ["CityFacadeTeal", "CityFacadeCream"],
+               ["CityFacadeGrey", "CityWhite"]]
 ATLAS_BLOCK = 8  # the palette's colours are 8 x 8 pixel blocks, sampled at their centres
-TILE_MATERIALS = ["CityAtlasGround", "CityAtlas"]
+TILE_MATERIALS = ["CityAtlasGround"] + [f"CityAtlas{p}" for p in range(len(ATLAS_PAGES))] + ["CityGlass"]
 
 
 # A street light's post, arm and head, facing +z from its foot; slots: CityDark, CityConcrete.
@@ -577,57 +580,62 @@ def repainted(colour, pixel):
     return tuple(int(round(c * k)) for c in colour) + (a,)
 
 
+def page_rows(page):
+    return len(ATLAS_PAGES[page]) * ATLAS_BAND_ROWS + (1 if page == 0 else 0)
+
+
 def atlas_layout():
-    """Band of each patterned material: (first row, rows); palette block of every material."""
-    bands, row = {}, 0
-    for name, rows in ATLAS_BANDS:
-        bands[name] = (row, rows)
-        row += rows
+    """Page and band of each facade material: (page, first row); palette block of every material."""
+    bands = {name: (p, k * ATLAS_BAND_ROWS) for p, names in enumerate(ATLAS_PAGES) for k, name in enumerate(names)}
     per_row = ATLAS_ROW // ATLAS_BLOCK
     palette = {name: (k % per_row, k // per_row) for k, (name, _) in enumerate(MATERIALS)}
     return bands, palette
 
 
-def atlas_pixel_source():
+def atlas_pixel_source(page):
     bands, palette = atlas_layout()
     colours = dict(MATERIALS)
+    plinth = round((PLATE_H + PLINTH) / FLOOR * ATLAS_ROW)
     band_of_row = {}
-    for name, (first, rows) in bands.items():
-        glass = name == "CityGlass"
-        pattern, size, metres = (glass_pixel, 32, 7.0) if glass else (facade_pixel, 64, FLOOR)
-        plinth = round((PLATE_H + PLINTH) / metres * ATLAS_ROW)
-        for r in range(first, first + rows):
-            band_of_row[r] = (hex_rgb(colours[name]["color"]), pattern, size, plinth if r == first + rows - 1 else 0)
+    for name, (p, first) in bands.items():
+        if p == page:
+            for r in range(first, first + ATLAS_BAND_ROWS):
+                band_of_row[r] = (hex_rgb(colours[name]["color"]), plinth if r == first + ATLAS_BAND_ROWS - 1 else 0)
     concrete = hex_rgb(colours["CityConcrete"]["color"]) + (255,)
     by_block = {xy: hex_rgb(colours[name]["color"]) + (255,) for name, xy in palette.items()}
 
     def pixel(x, y):
-        row = y // ATLAS_ROW
+        row, inside = y // ATLAS_ROW, y % ATLAS_ROW
         if row in band_of_row:
-            colour, pattern, size, plinth = band_of_row[row]
-            if y % ATLAS_ROW >= ATLAS_ROW - plinth:
-                # A lip of shade along the plinth's top stands in for the step the box had.
-                return tuple(int(c * 0.8) for c in concrete[:3]) + (255,) if y % ATLAS_ROW == ATLAS_ROW - plinth \
-                    else concrete
-            scale = ATLAS_ROW // size
-            return repainted(colour, pattern(x // scale, (y % ATLAS_ROW) // scale))
-        block = (x // ATLAS_BLOCK, (y % ATLAS_ROW) // ATLAS_BLOCK)
-        return by_block.get(block, (255, 0, 255, 255))
+            colour, plinth = band_of_row[row]
+            if inside == ATLAS_ROW - plinth:
+                return tuple(int(c * 0.8) for c in concrete[:3]) + (255,)  # a lip of shade on the plinth's top
+            if inside > ATLAS_ROW - plinth:
+                return concrete
+            return repainted(colour, facade_pixel(x, inside))
+        return by_block.get((x // ATLAS_BLOCK, inside // ATLAS_BLOCK), (255, 0, 255, 255))
     return pixel
 
 
-def atlas_part(part, material, uv):
+def atlas_part(part, material, uv, casts):
     """Points a tile part at its place in the atlas: a wall at its band, anything else at its colour."""
     bands, palette = atlas_layout()
-    if uv and material in bands:
-        first, rows = bands[material]
-        part["uv"] = [uv[0], round(uv[1] * ATLAS_ROWS, 3)]
-        part["uvOffset"] = [0, round((first + rows) / ATLAS_ROWS, 6)]
+    if uv and material == "CityGlass":
+        part["slot"], part["uv"] = TILE_MATERIALS.index("CityGlass"), uv
+    elif uv and material in bands:
+        page, first = bands[material]
+        rows = page_rows(page)
+        top = part["position"][1] + part["scale"][1] / 2
+        assert top <= ATLAS_BAND_ROWS * uv[1], f"a {top} m wall is taller than its atlas band"
+        part["slot"] = TILE_MATERIALS.index(f"CityAtlas{page}")
+        part["uv"] = [uv[0], round(uv[1] * rows, 3)]
+        part["uvOffset"] = [0, round((first + ATLAS_BAND_ROWS) / rows, 6)]
     else:
         bx, by = palette[material]
+        rows = page_rows(0)
+        part["slot"] = TILE_MATERIALS.index("CityAtlas0" if casts else "CityAtlasGround")
         part["texel"] = [round((bx + 0.5) * ATLAS_BLOCK / ATLAS_ROW, 6),
-                         round(((ATLAS_ROWS - 1) * ATLAS_ROW + (by + 0.5) * ATLAS_BLOCK) /
-                               (ATLAS_ROWS * ATLAS_ROW), 6)]
+                         round(((rows - 1) * ATLAS_ROW + (by + 0.5) * ATLAS_BLOCK) / (rows * ATLAS_ROW), 6)]
     return part
 
 
@@ -647,12 +655,14 @@ def main():
 
     png(out / "textures/city_facade.png", 64, 64, facade_pixel)
     png(out / "textures/city_glass.png", 32, 32, glass_pixel)
-    png(out / "textures/city_atlas.png", ATLAS_ROW, ATLAS_ROW * ATLAS_ROWS, atlas_pixel_source())
+    for page in range(len(ATLAS_PAGES)):
+        assert page_rows(page) * ATLAS_ROW <= 2048
+        png(out / f"textures/city_atlas{page}.png", ATLAS_ROW, ATLAS_ROW * page_rows(page), atlas_pixel_source(page))
     for name, doc in MATERIALS:
         write_json(out / f"materials/{name}.material.json", doc)
     extra_materials = {
-        "CityAtlas": {"texture": "textures/city_atlas.png"},
-        "CityAtlasGround": {"texture": "textures/city_atlas.png", "castShadows": False},
+        "CityAtlasGround": {"texture": "textures/city_atlas0.png", "castShadows": False},
+        **{f"CityAtlas{p}": {"texture": f"textures/city_atlas{p}.png"} for p in range(len(ATLAS_PAGES))},
         "CityLampGlow": {"shader": "unlit", "color": "#fff1c2"},
         "CityLampOff": {"color": "#d9d4c0"},
         "CityHeadlight": {"shader": "unlit", "color": "#fffbe8"},
@@ -670,18 +680,17 @@ def main():
     for name, doc in extra_materials.items():
         write_json(out / f"materials/{name}.material.json", doc)
 
-    # Static geometry in 100 m tiles: each tile is one model whose submeshes are the materials,
-    # so a tile draws in one call per material and is culled as a whole.
+    # Static geometry in 100 m tiles: each tile is one model whose submeshes are its atlas
+    # materials, so a tile draws in a call or two per page and is culled as a whole.
     tiles = {}
     for slot, pos, scale, rot, uv, primitive in city.parts:
         tx = min(int(2 * HALF // TILE) - 1, max(0, int((pos[0] + HALF) // TILE)))
         tz = min(int(2 * HALF // TILE) - 1, max(0, int((pos[2] + HALF) // TILE)))
         material, props = MATERIALS[slot]
-        part = {"mesh": primitive, "position": pos, "scale": scale,
-                "slot": TILE_MATERIALS.index("CityAtlas" if props.get("castShadows", True) else "CityAtlasGround")}
+        part = {"mesh": primitive, "position": pos, "scale": scale}
         if rot:
             part["rotation"] = rot
-        tiles.setdefault((tx, tz), []).append(atlas_part(part, material, uv))
+        tiles.setdefault((tx, tz), []).append(atlas_part(part, material, uv, props.get("castShadows", True)))
     tile_objects = []
     for (tx, tz), parts in sorted(tiles.items()):
         name = f"CityTile{tx}{tz}"
