@@ -9,6 +9,7 @@
 #include "engine/anim/AssetFiles.h"
 #include "engine/anim/IqmLoader.h"
 #include "engine/anim/Md2Loader.h"
+#include "engine/core/AssetTrim.h"
 #include "engine/core/ContentJson.h"
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
@@ -26,6 +27,13 @@ struct Caches {
 };
 Caches& caches() {
     static Caches c;
+    // A set copies what it takes from the files it is built from; after the scene that built it
+    // is up, the files themselves would only hold every clip (and the model) a second time.
+    static const AssetTrim::Id trim = AssetTrim::add([] {
+        AssetTrim::dropUnshared(c.iqm);
+        AssetTrim::dropUnshared(c.clipFiles);
+    });
+    (void)trim;
     return c;
 }
 

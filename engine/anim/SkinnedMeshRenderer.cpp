@@ -99,19 +99,22 @@ void SkinnedMeshRenderer::build() {
 
 void SkinnedMeshRenderer::posed() {
     if (!mesh_ || nothingDraws()) return;
+    // One scratch for every renderer: poses are made one after another, and a copy per person in
+    // the street would only hold last frame's pose beside the mesh that already has it.
+    static std::vector<Vec3> positions, normals;
     if (auto* sm = nearestModel<SkinnedModel>(gameObject()); sm && sm->data()) {
         if (sm->data().get() != builtFrom_ || wantsGpu(*sm->data()) != gpu_) return build();
         if (gpu_) return poseOnGpu(sm->skinMatrices());
-        sm->data()->skin(sm->skinMatrices(), positions_, &normals_);
+        sm->data()->skin(sm->skinMatrices(), positions, &normals);
     } else if (auto* vm = nearestModel<VertexAnimModel>(gameObject()); vm && vm->data()) {
         if (vm->data().get() != builtFrom_) return build();
-        vm->blendedPositions(positions_, &normals_);
+        vm->blendedPositions(positions, &normals);
     } else {
         return;
     }
-    for (size_t i = 0; i < mesh_->vertices.size() && i < positions_.size(); ++i) {
-        mesh_->vertices[i].position = positions_[i];
-        mesh_->vertices[i].normal = normals_[i];
+    for (size_t i = 0; i < mesh_->vertices.size() && i < positions.size(); ++i) {
+        mesh_->vertices[i].position = positions[i];
+        mesh_->vertices[i].normal = normals[i];
     }
     mesh_->computeBounds();
     mesh_->gpu().reset();  // the renderer uploads the new pose at its next draw

@@ -39,7 +39,6 @@ class SkinnedMeshRenderer : public Behaviour, public PoseListener {
     void poseOnGpu(const std::vector<Mat4>& palette);
     std::shared_ptr<Mesh> mesh_;
     const void* builtFrom_ = nullptr;
-    std::vector<Vec3> positions_, normals_;
     bool gpu_ = false;
     Vec3 bindMin_, bindMax_;
 };

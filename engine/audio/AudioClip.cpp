@@ -34,7 +34,19 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
     std::vector<uint8_t> bytes(file->begin(), file->end());
     auto clip = decode(path, bytes, error, streamLongerThan);
     if (!clip) error = path + ": " + error;
+    if (clip && clip->encoded_) {
+        clip->encoded_.reset();
+        clip->file_ = path;
+    }
     return clip;
+}
+
+std::shared_ptr<const std::vector<uint8_t>> AudioClip::encoded() const {
+    if (encoded_ || file_.empty()) return encoded_;
+    std::string why;
+    auto file = readWholeFile(file_, why);
+    if (!file) return nullptr;
+    return std::make_shared<const std::vector<uint8_t>>(file->begin(), file->end());
 }
 
 std::shared_ptr<AudioClip> AudioClip::decode(const std::string& name, const std::vector<uint8_t>& bytes,

@@ -1,6 +1,8 @@
 #pragma once
 // Sound: interleaved 16-bit frames (mono or stereo) at the file's own rate, decoded whole, or
-// for a long Ogg file (music) kept encoded and decoded as each voice plays it (AudioStream).
+// for a long Ogg file (music) kept encoded and decoded as each voice plays it (AudioStream). A
+// long clip loaded from a file keeps only the file's name and reads it when a voice starts, so a
+// scene's many music tracks cost nothing in memory until one plays.
 // Clips are shared and immutable once made, so the mixer thread can read them without locks
 // while the main thread keeps them alive.
 
@@ -33,8 +35,9 @@ class AudioClip {
     int64_t frames() const { return frames_; }
     double length() const { return sampleRate_ > 0 ? static_cast<double>(frames_) / sampleRate_ : 0.0; }
     const int16_t* data() const { return samples_.data(); }  // null when streamed
-    bool streamed() const { return encoded_ != nullptr; }
-    const std::shared_ptr<const std::vector<uint8_t>>& encoded() const { return encoded_; }
+    bool streamed() const { return encoded_ != nullptr || !file_.empty(); }
+    // A streamed clip's bytes; read from its file each time (null when that fails).
+    std::shared_ptr<const std::vector<uint8_t>> encoded() const;
 
   private:
     std::string name_;
@@ -43,6 +46,7 @@ class AudioClip {
     int64_t frames_;
     std::vector<int16_t> samples_;
     std::shared_ptr<const std::vector<uint8_t>> encoded_;
+    std::string file_;  // where a streamed clip's bytes are, when not held in encoded_
 };
 
 }  // namespace engine

@@ -54,8 +54,17 @@ struct QueryFilter {
     }
 };
 
+// Bullet's default pools hold 4096 contact manifolds and pair algorithms, touched whole at start
+// (about 4 MB); a level has a few hundred pairs at most, and past the pool Bullet allocates.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 struct PhysicsWorld::Bullet {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPools()};
     btCollisionDispatcher dispatcher{&config};
     QueryBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

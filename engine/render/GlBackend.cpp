@@ -444,6 +444,8 @@ GLuint GlBackend::State::texture(const Texture* t, bool mipmapped) {
         h->mipmapped = true;
         return h->name;
     }
+    const std::vector<uint8_t>& pixels = t->pixels();
+    if (pixels.empty()) return texture(Texture::placeholder().get(), mipmapped);
     auto fresh = std::make_unique<GlTexture>();
     fresh->queue = queue;
     fresh->generation = queue->generation;
@@ -451,7 +453,8 @@ GLuint GlBackend::State::texture(const Texture* t, bool mipmapped) {
     glBindTexture(GL_TEXTURE_2D, fresh->name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 t->pixels().data());
+                 pixels.data());
+    t->releasePixels();
     if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
     fresh->mipmapped = mipmapped;
     GLuint name = fresh->name;

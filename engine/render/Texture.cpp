@@ -36,6 +36,10 @@ void Texture::setFileResolver(FileResolver resolver) {
 }
 
 std::shared_ptr<Texture> Texture::fromPixels(int w, int h, const uint8_t* rgba) {
+    return fromPixels(w, h, rgba, nullptr);
+}
+
+std::shared_ptr<Texture> Texture::fromPixels(int w, int h, const uint8_t* rgba, Refill refill) {
     auto t = std::make_shared<Texture>();
     if (w <= 0 || h <= 0 || !rgba) {
         log("texture: fromPixels given an empty image (" + std::to_string(w) + "x" + std::to_string(h) +
@@ -45,7 +49,25 @@ std::shared_ptr<Texture> Texture::fromPixels(int w, int h, const uint8_t* rgba) 
     t->width_ = w;
     t->height_ = h;
     t->pixels_.assign(rgba, rgba + static_cast<size_t>(w) * h * 4);
+    t->refill_ = std::move(refill);
     return t;
+}
+
+const std::vector<uint8_t>& Texture::pixels() const {
+    std::lock_guard lock(pixelsMutex_);
+    if (pixels_.empty() && refill_) {
+        auto again = refill_();
+        if (again.size() == static_cast<size_t>(width_) * height_ * 4)
+            pixels_ = std::move(again);
+        else
+            refill_ = nullptr;  // asked once; from now on the texture simply has no pixels
+    }
+    return pixels_;
+}
+
+void Texture::releasePixels() const {
+    std::lock_guard lock(pixelsMutex_);
+    if (refill_) std::vector<uint8_t>().swap(pixels_);
 }
 
 std::shared_ptr<Texture> Texture::placeholder() {
@@ -85,10 +107,17 @@ std::shared_ptr<Texture> Texture::load(const std::string& file) {
                 (path.empty() ? "empty name" : stbi_failure_reason()) + "; showing the placeholder");
         return placeholder();
     }
-    auto t = std::make_shared<Texture>();
-    t->width_ = w;
-    t->height_ = h;
-    t->pixels_.assign(data, data + static_cast<size_t>(w) * h * 4);
+    // Read anew when the GPU needs the pixels again; a file changed or gone meanwhile gives
+    // nothing, and the backend shows the placeholder.
+    auto t = fromPixels(w, h, data, [path, w, h]() -> std::vector<uint8_t> {
+        int w2 = 0, h2 = 0, channels2 = 0;
+        stbi_uc* again = stbi_load(path.c_str(), &w2, &h2, &channels2, 4);
+        std::vector<uint8_t> px;
+        if (again && w2 == w && h2 == h) px.assign(again, again + static_cast<size_t>(w) * h * 4);
+        stbi_image_free(again);
+        if (px.empty()) log("texture: " + path + " could not be read again; showing the placeholder");
+        return px;
+    });
     stbi_image_free(data);
     gLoaded[path] = t;
     return t;

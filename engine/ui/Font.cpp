@@ -9,8 +9,10 @@
 #include <iterator>
 #include <set>
 
+#include "engine/core/AssetTrim.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -44,12 +46,23 @@ bool readFile(const std::string& file, std::vector<unsigned char>& out) {
     return !out.empty();
 }
 
+std::map<std::string, std::shared_ptr<Font>>& fonts() {
+    static std::map<std::string, std::shared_ptr<Font>> cache;
+    return cache;
+}
+
+// Each pixel size has an atlas of its own, and the menus use sizes play does not. After a scene
+// change, the sizes the new scene's first frame did not ask for go; a later need bakes them again.
+uint64_t gKeepAskedFrom = 0;  // frame; 0 when no scene change is pending
+
 }  // namespace
 
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::get(const std::string& name) {
-    static std::map<std::string, std::shared_ptr<Font>> cache;
+    static const AssetTrim::Id trim = AssetTrim::add([] { gKeepAskedFrom = Time::frameCount() + 1; });
+    (void)trim;
+    auto& cache = fonts();
     static std::set<std::string> reported;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     std::shared_ptr<Font> font;
@@ -79,8 +92,19 @@ std::shared_ptr<Font> Font::get(const std::string& name) {
 
 const Font::Face& Font::face(int px) {
     px = std::clamp(px, 4, 256);
-    if (auto it = faces_.find(px); it != faces_.end()) return it->second;
+    uint64_t frame = Time::frameCount();
+    if (gKeepAskedFrom && frame > gKeepAskedFrom) {
+        for (auto& [name, font] : fonts())
+            if (font)
+                std::erase_if(font->faces_, [](auto& kv) { return kv.second.askedIn < gKeepAskedFrom; });
+        gKeepAskedFrom = 0;
+    }
+    if (auto it = faces_.find(px); it != faces_.end()) {
+        it->second.askedIn = frame;
+        return it->second;
+    }
     Face f;
+    f.askedIn = frame;
     float scale = stbtt_ScaleForPixelHeight(&impl_->info, static_cast<float>(px));
     int asc, desc, gap;
     stbtt_GetFontVMetrics(&impl_->info, &asc, &desc, &gap);

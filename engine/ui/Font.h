@@ -25,6 +25,7 @@ class Font {
         std::shared_ptr<UiBitmap> atlas;
         float ascent = 0, descent = 0, lineHeight = 0;
         std::vector<Glyph> glyphs;  // code points 32 .. 255
+        uint64_t askedIn = 0;       // frame
         const Glyph& glyph(unsigned cp) const { return glyphs[(cp >= 32 && cp <= 255 ? cp : '?') - 32]; }
     };
 

@@ -42,8 +42,14 @@ void submitUiDrawList(const UiDrawList& list) {
             if (m.source.lock() != run.bitmap || m.version != run.bitmap->version || !m.texture) {
                 m.source = run.bitmap;
                 m.version = run.bitmap->version;
-                m.texture =
-                    Texture::fromPixels(run.bitmap->width, run.bitmap->height, run.bitmap->rgba.data());
+                // The atlas keeps its pixels, so the texture need not keep a second copy.
+                std::weak_ptr<const UiBitmap> from = run.bitmap;
+                int version = m.version;
+                m.texture = Texture::fromPixels(
+                    run.bitmap->width, run.bitmap->height, run.bitmap->rgba.data(), [from, version] {
+                        auto b = from.lock();
+                        return b && b->version == version ? b->rgba : std::vector<uint8_t>();
+                    });
             }
             texture = m.texture.get();
         } else if (!run.file.empty()) {

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Mixer.h"
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -93,6 +97,31 @@ TEST(StreamedClips, DamageFurtherInEndsTheVoice) {
                                             std::make_shared<const std::vector<uint8_t>>(bytes));
     Played p = play(cut, {1, 1, 1, true}, 0, 2);
     EXPECT_FALSE(p.aliveAtEnd);
+}
+
+// Music loaded from a file is read again as a voice starts rather than held in memory: it must
+// sound the same as the clip decoded from memory, and a file gone by then leaves only silence.
+TEST(StreamedClips, FromAFileReadWhenAVoiceStarts) {
+    auto bytes = readFile(SW_AUDIO_FIXTURES "/tone.ogg");
+    if (bytes.empty()) GTEST_SKIP() << "no Ogg fixture (sox missing at build time)";
+    auto file = std::filesystem::temp_directory_path() / ("sw-stream-" + std::to_string(::getpid()) + ".ogg");
+    std::filesystem::copy_file(SW_AUDIO_FIXTURES "/tone.ogg", file,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string error;
+    auto inMemory = engine::AudioClip::decode("tone", bytes, error, 0);
+    auto fromFile = engine::AudioClip::load(file.string(), error, 0);
+    ASSERT_TRUE(inMemory && fromFile && fromFile->streamed()) << error;
+    EXPECT_EQ(fromFile->frames(), inMemory->frames());
+    Played a = play(inMemory, {1, 1, 1, false}, 0.1, 0.5), b = play(fromFile, {1, 1, 1, false}, 0.1, 0.5);
+    EXPECT_EQ(a.out, b.out);
+
+    std::filesystem::remove(file);
+    engine::Log::clear();
+    engine::Mixer mixer;
+    EXPECT_FALSE(mixer.alive(mixer.start(fromFile, {1, 1, 1, true}, 0, 0)));
+    bool logged = false;
+    for (auto& l : engine::Log::lines()) logged |= l.find(file.string()) != std::string::npos;
+    EXPECT_TRUE(logged) << "the missing file is named in the log";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // What ends up on screen: colours of sky, lit surfaces, ambient, shadows, cameras, overlay.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PngWriter.h"
 #include "engine/render/ProgramCache.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderFrame.h"
@@ -335,6 +337,38 @@ TEST_F(PictureTest, LostContextIsRebuiltOnTheNextFrame) {
     render_->backend()->contextLost();
     frame();
     EXPECT_EQ(diff(before, centre()), 0);
+}
+
+// Once uploaded, a texture from a file lets its pixels go; they come back from the file when
+// asked for or when the context is rebuilt, and a file gone by then shows the placeholder.
+TEST_F(PictureTest, UploadedFileTextureIsReadAgainFromItsFile) {
+    std::string file = harness_->dataDir() + "/green.png";
+    std::vector<uint8_t> green;
+    for (int i = 0; i < 8 * 8; ++i) green.insert(green.end(), {0, 255, 0, 255});
+    std::string error;
+    ASSERT_TRUE(engine::PngWriter::write(file, 8, 8, green, error)) << error;
+    auto m = Material::make({1, 1, 1, 1}, Material::Shader::Unlit);
+    m->texture = engine::Texture::load(file);
+    cube_->getComponent<engine::MeshRenderer>()->setMaterials({m});
+    frame();
+    Rgb shown = centre();
+    EXPECT_TRUE(near(shown, {0, 1, 0, 1}, 3)) << shown.r << "," << shown.g << "," << shown.b;
+    EXPECT_EQ(m->texture->pixels(), green);
+
+    render_->backend()->contextLost();
+    frame();
+    EXPECT_EQ(diff(shown, centre()), 0);
+
+    std::filesystem::remove(file);
+    engine::Log::clear();
+    render_->backend()->contextLost();
+    frame();
+    frame();
+    Rgb c = centre();  // the checker, filtered as the lost texture was: magenta and dark, blended
+    EXPECT_TRUE(c.g < c.r && std::abs(c.r - c.b) < 0.02f) << c.r << "," << c.g << "," << c.b;
+    int lines = 0;
+    for (auto& l : engine::Log::lines()) lines += l.find("green.png") != std::string::npos;
+    EXPECT_EQ(lines, 1);
 }
 
 TEST_F(PictureTest, ScreenshotIsThePngOfTheLastFrame) {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/core/AssetTrim.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
@@ -169,6 +170,33 @@ TEST_F(UiFixture, TextIsDrawnFromAFontAtlasWithinItsRectangle) {
     EXPECT_LT(b.y1, 410);
     // Seven glyphs less the space, each drawn once for the text and eight times for the outline.
     EXPECT_EQ(list.vertices().size(), 6u * 6u * 9u);
+}
+
+// The atlas of a text size the new scene does not draw goes after a scene change, and comes
+// back (baked again) when a text of that size is drawn later.
+TEST_F(UiFixture, FontSizesTheNewSceneDoesNotDrawAreLetGo) {
+    auto scene = [](int size) {
+        return R"({"objects": [{"name": "HUD", "components": [{"type": "Canvas"}], "children": [
+            {"name": "L", "components": [{"type": "UiRect", "size": [600, 100]},
+              {"type": "Text", "text": "Level 1", "fontSize": )" +
+               std::to_string(size) + "}]}]}]}";
+    };
+    ASSERT_EQ(loadScene(scene(40)), "");
+    h.step();
+    ASSERT_FALSE(ui->drawList().runs().empty()) << "no font found";
+    std::weak_ptr<const engine::UiBitmap> menuSize = ui->drawList().runs()[0].bitmap;
+    ASSERT_EQ(loadScene(scene(20)), "");
+    engine::AssetTrim::run();
+    h.step(3);
+    EXPECT_TRUE(menuSize.expired()) << "the 40 px atlas outlives the scene that drew it";
+    std::weak_ptr<const engine::UiBitmap> playSize = ui->drawList().runs()[0].bitmap;
+    EXPECT_FALSE(playSize.expired());
+
+    ASSERT_EQ(loadScene(scene(40)), "");
+    h.step();
+    ASSERT_FALSE(ui->drawList().runs().empty());
+    EXPECT_NE(ui->drawList().runs()[0].bitmap, nullptr);
+    EXPECT_EQ(ui->drawList().vertices().size(), 6u * 6u);
 }
 
 TEST_F(UiFixture, TextWrapsAtTheLastSpaceAndIsCutAtItsCap) {
