@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
@@ -72,6 +73,12 @@ void pickLights(const RenderFrame& f, MeshBatch& b, Vec3 lo, Vec3 hi) {
     }
 }
 
+bool meets(const Frustum* box, Vec3 lo, Vec3 hi) {
+    if (!box) return false;
+    Vec3 half = (hi - lo) * 0.5f;
+    return box->sees(lo + half, half.length());
+}
+
 struct BatchKey {
     const Mesh* mesh;
     uint32_t submesh;
@@ -110,14 +117,15 @@ class Batcher {
         g.hi = {std::max(g.hi.x, b.centre.x + b.radius), std::max(g.hi.y, b.centre.y + b.radius),
                 std::max(g.hi.z, b.centre.z + b.radius)};
     }
-    void emit(RenderFrame& f, std::vector<MeshBatch>& out) {
+    // Only batches that meet the shadow box sample the map (none without a box).
+    void emit(RenderFrame& f, std::vector<MeshBatch>& out, const Frustum* shadowBox = nullptr) {
         for (auto& g : groups_) {
             MeshBatch b;
             b.mesh = g.key.mesh;
             b.submesh = g.key.submesh;
             b.submeshCount = g.key.submeshCount;
             b.material = g.key.material;
-            b.receiveShadows = g.key.receiveShadows;
+            b.receiveShadows = g.key.receiveShadows && meets(shadowBox, g.lo, g.hi);
             b.tint = g.key.tint;
             b.firstInstance = static_cast<uint32_t>(f.instances.size());
             b.instanceCount = static_cast<uint32_t>(g.matrices.size());
@@ -281,6 +289,10 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
     v.clearFlags = cam.clearFlags;
     v.background = cam.backgroundColor;
     Frustum frustum(v.projection * v.view);
+    // With nothing cast into the map there is nothing for a receiver to find in it.
+    std::optional<Frustum> shadowBox;
+    if (f.shadow.enabled && !f.shadow.casters.empty()) shadowBox.emplace(f.shadow.lightViewProjection);
+    const Frustum* box = shadowBox ? &*shadowBox : nullptr;
 
     Batcher opaque;
     struct Sorted {
@@ -310,9 +322,9 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
                 batch.submesh = s;
                 batch.material = mat;
                 batch.instanceCount = 1;
-                batch.receiveShadows = mr->receiveShadows;
-                batch.tint = mr->tint;
                 Vec3 r{b.radius, b.radius, b.radius};
+                batch.receiveShadows = mr->receiveShadows && meets(box, b.centre - r, b.centre + r);
+                batch.tint = mr->tint;
                 pickLights(f, batch, b.centre - r, b.centre + r);
                 transparent.push_back({distance(b.centre, v.cameraPosition), batch, m});
             } else {
@@ -320,7 +332,7 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
             }
         }
     }
-    opaque.emit(f, v.opaque);
+    opaque.emit(f, v.opaque, box);
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
     for (auto& t : transparent) {
@@ -367,13 +379,13 @@ void RenderSystem::gatherLights(RenderFrame& f, const Camera& cam) {
 }
 
 void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& sun) {
-    // The shadow map covers a sphere around the first shadowDistance metres of the view; its
-    // centre moves in whole texels so shadow edges do not crawl as the camera moves.
-    float d = std::max(1.0f, std::min(sun.shadowDistance, cam.farClipPlane));
+    // The map covers the first shadowDistance metres of the view, boxed tightly in the sun's
+    // space: its casters are the few things that move, so a small box spends its texels on them.
+    float d = std::max(cam.nearClipPlane + 0.5f, std::min(sun.shadowDistance, cam.farClipPlane));
     float t = std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
     float a = cam.aspect();
-    float radius = std::sqrt(0.25f * d * d + d * d * t * t * (a * a + 1));
-    Vec3 centre = cam.transform().position() + cam.transform().forward() * (0.5f * d);
+    const Transform& ct = cam.transform();
+    Vec3 eye = ct.position(), ahead = ct.forward(), camUp = ct.up(), camRight = ct.right();
 
     Vec3 fwd = sun.transform().forward().normalized();
     Vec3 up = std::fabs(fwd.y) < 0.99f ? Vec3::up() : Vec3::right();
@@ -384,14 +396,26 @@ void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& s
     view.at(1, 0) = up.x, view.at(1, 1) = up.y, view.at(1, 2) = up.z;
     view.at(2, 0) = -fwd.x, view.at(2, 1) = -fwd.y, view.at(2, 2) = -fwd.z;
 
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (float z : {cam.nearClipPlane, d})
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) {
+                Vec3 p = eye + ahead * z + camRight * (sx * z * t * a) + camUp * (sy * z * t);
+                Vec3 q{dot(p, right), dot(p, up), dot(p, fwd)};
+                lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
+                hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+            }
+    // A square whose side moves in steps of kSideStep and whose centre moves in whole texels:
+    // the texels keep their size and place while the camera turns a little, so edges do not crawl.
+    constexpr float kSideStep = 4;
+    float side = std::ceil(std::max(hi.x - lo.x, hi.y - lo.y) / kSideStep) * kSideStep;
+    float radius = 0.5f * side;
     int res = std::clamp(sun.shadowResolution, 256, 4096);
-    float texel = 2 * radius / static_cast<float>(res);
-    float cx = std::floor(dot(centre, right) / texel) * texel,
-          cy = std::floor(dot(centre, up) / texel) * texel;
-    float cz = dot(centre, fwd);
+    float texel = side / static_cast<float>(res);
+    float cx = std::floor(0.5f * (lo.x + hi.x) / texel) * texel,
+          cy = std::floor(0.5f * (lo.y + hi.y) / texel) * texel;
     const float behind = 150;  // casters this far towards the sun still throw shadows in
-    Mat4 proj = Mat4::orthographic(cx - radius, cx + radius, cy - radius, cy + radius, cz - radius - behind,
-                                   cz + radius);
+    Mat4 proj = Mat4::orthographic(cx - radius, cx + radius, cy - radius, cy + radius, lo.z - behind, hi.z);
 
     ShadowPass& s = f.shadow;
     s.enabled = true;
