@@ -61,16 +61,44 @@ WorldBounds boundsOf(const Mesh& mesh, const Mat4& m) {
     return {m.transformPoint(mesh.boundsCentre()), mesh.boundsRadius() * std::max({sx, sy, sz})};
 }
 
-// The frame's lights come nearest the camera first, so the first that reach a box are the
-// ones that matter most where the player looks.
-void pickLights(const RenderFrame& f, MeshBatch& b, Vec3 lo, Vec3 hi) {
-    b.lightCount = 0;
-    for (size_t i = 0; i < f.lights.size() && b.lightCount < RenderFrame::kMaxLightsPerBatch; ++i) {
+// A lamp's light at a distance, as the shaders fade it: full at the lamp, nothing at its range.
+float falloff(float distance, float range) {
+    float q = std::min(distance / range, 1.0f);
+    float k = 1 - q * q;
+    return k * k / (1 + 4 * q * q);
+}
+
+// The lights that matter most for a box, at most kMaxLightsPerBatch: each pixel of the batch pays
+// for every one. A light weighs its brightness where it meets the box, less the farther it is
+// from the camera: inside a large box (a city tile) every lamp meets it at full strength, and the
+// ones round the player are the ones seen.
+void pickLights(const RenderFrame& f, const Vec3& eye, MeshBatch& b, Vec3 lo, Vec3 hi) {
+    constexpr float kNear = 20;  // metres from the camera at which a light counts half
+    struct Pick {
+        float weight;
+        uint8_t index;
+    };
+    Pick best[RenderFrame::kMaxLightsPerBatch];
+    int n = 0;
+    for (size_t i = 0; i < f.lights.size(); ++i) {
         const LocalLight& l = f.lights[i];
         Vec3 c{std::clamp(l.position.x, lo.x, hi.x), std::clamp(l.position.y, lo.y, hi.y),
                std::clamp(l.position.z, lo.z, hi.z)};
-        if (distance(c, l.position) <= l.range) b.lightIndex[b.lightCount++] = static_cast<uint8_t>(i);
+        float d = distance(c, l.position);
+        if (d > l.range) continue;
+        float seen = distance(eye, l.position) / kNear;
+        float w = (l.color.r * 0.3f + l.color.g * 0.59f + l.color.b * 0.11f) * falloff(d, l.range) /
+                  (1 + seen * seen);
+        if (n == RenderFrame::kMaxLightsPerBatch && w <= best[n - 1].weight) continue;
+        int at = n < RenderFrame::kMaxLightsPerBatch ? n++ : n - 1;
+        while (at > 0 && best[at - 1].weight < w) {
+            best[at] = best[at - 1];
+            --at;
+        }
+        best[at] = {w, static_cast<uint8_t>(i)};
     }
+    b.lightCount = static_cast<uint8_t>(n);
+    for (int k = 0; k < n; ++k) b.lightIndex[k] = best[k].index;
 }
 
 bool meets(const Frustum* box, Vec3 lo, Vec3 hi) {
@@ -118,7 +146,7 @@ class Batcher {
                 std::max(g.hi.z, b.centre.z + b.radius)};
     }
     // Only batches that meet the shadow box sample the map (none without a box).
-    void emit(RenderFrame& f, std::vector<MeshBatch>& out, const Frustum* shadowBox = nullptr) {
+    void emit(RenderFrame& f, std::vector<MeshBatch>& out, Vec3 eye, const Frustum* shadowBox = nullptr) {
         for (auto& g : groups_) {
             MeshBatch b;
             b.mesh = g.key.mesh;
@@ -130,7 +158,7 @@ class Batcher {
             b.firstInstance = static_cast<uint32_t>(f.instances.size());
             b.instanceCount = static_cast<uint32_t>(g.matrices.size());
             f.instances.insert(f.instances.end(), g.matrices.begin(), g.matrices.end());
-            pickLights(f, b, g.lo, g.hi);
+            pickLights(f, eye, b, g.lo, g.hi);
             out.push_back(b);
         }
     }
@@ -325,14 +353,14 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
                 Vec3 r{b.radius, b.radius, b.radius};
                 batch.receiveShadows = mr->receiveShadows && meets(box, b.centre - r, b.centre + r);
                 batch.tint = mr->tint;
-                pickLights(f, batch, b.centre - r, b.centre + r);
+                pickLights(f, v.cameraPosition, batch, b.centre - r, b.centre + r);
                 transparent.push_back({distance(b.centre, v.cameraPosition), batch, m});
             } else {
                 opaque.add({mesh, s, mat, mr->receiveShadows, mr->tint}, m, b);
             }
         }
     }
-    opaque.emit(f, v.opaque, box);
+    opaque.emit(f, v.opaque, v.cameraPosition, box);
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
     for (auto& t : transparent) {
@@ -346,8 +374,10 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
 
 void RenderSystem::gatherLights(RenderFrame& f, const Camera& cam) {
     // Point and spot lights whose reach is in view, nearest the camera first; the list is capped
-    // because batches index it with a byte.
+    // because batches index it with a byte. Far lamps fade out and then light no pixel at all:
+    // their glow still shows them, and fog has all but hidden what they would light.
     constexpr size_t kMaxFrameLights = 255;
+    constexpr float kFadeFrom = 50, kFadeTo = 80;  // metres from the camera to the lamp's reach
     Frustum frustum(cam.projectionMatrix() * cam.viewMatrix());
     Vec3 eye = cam.transform().position();
     struct Found {
@@ -359,10 +389,13 @@ void RenderSystem::gatherLights(RenderFrame& f, const Camera& cam) {
         if (l->kind == Light::kDirectional || l->intensity <= 0 || l->range <= 0) continue;
         Vec3 p = l->transform().position();
         if (!frustum.sees(p, l->range)) continue;
+        float reach = std::max(0.0f, distance(p, eye) - l->range);
+        float fade = 1 - std::clamp((reach - kFadeFrom) / (kFadeTo - kFadeFrom), 0.0f, 1.0f);
+        if (fade <= 0) continue;
         LocalLight out;
         out.position = p;
         out.direction = l->transform().forward().normalized();
-        float k = l->intensity;
+        float k = l->intensity * fade * fade * (3 - 2 * fade);
         out.color = {l->color.r * k, l->color.g * k, l->color.b * k, 1};
         out.range = l->range;
         if (l->kind == Light::kSpot) {
@@ -451,7 +484,7 @@ void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& s
             i = j;
         }
     }
-    casters.emit(f, s.casters);
+    casters.emit(f, s.casters, eye);
 }
 
 void RenderSystem::buildBillboards(RenderFrame& f, ViewPass& v, const Camera& cam) {

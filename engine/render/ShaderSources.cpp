@@ -1,6 +1,7 @@
 #include "engine/render/ShaderSources.h"
 
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderFrame.h"
 
 namespace engine::shaders {
 
@@ -122,8 +123,8 @@ float sunVisible() {
 )";
 
 // Point and spot lights of a batch: position and range, colour, spot axis and cone cosines.
-const char* const kLocalLightsFs = R"(
-const int kMaxLights = 8;
+const std::string kLocalLightsFs =
+    "const int kMaxLights = " + std::to_string(RenderFrame::kMaxLightsPerBatch) + ";\n" + R"(
 uniform int uLightCount;
 uniform vec4 uLightPos[kMaxLights];
 uniform vec3 uLightColor[kMaxLights];
