@@ -147,6 +147,12 @@ class Batcher {
     }
     // Only batches that meet the shadow box sample the map (none without a box).
     void emit(RenderFrame& f, std::vector<MeshBatch>& out, Vec3 eye, const Frustum* shadowBox = nullptr) {
+        // Smallest first: the large surfaces (the ground, whole city tiles) come last, when the
+        // depth test already throws away their hidden pixels before they are shaded.
+        auto size = [](const Group& g) { return (g.hi - g.lo).length(); };
+        std::stable_sort(groups_.begin(), groups_.end(),
+                         [&](const Group& a, const Group& b) { return size(a) < size(b); });
+        index_.clear();  // its places are stale now; a batcher is emptied by emitting it
         for (auto& g : groups_) {
             MeshBatch b;
             b.mesh = g.key.mesh;
@@ -161,6 +167,7 @@ class Batcher {
             pickLights(f, eye, b, g.lo, g.hi);
             out.push_back(b);
         }
+        groups_.clear();
     }
 
   private:
