@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Times real levels played by the playtest bot, headless, from the game's own frame statistics.
 
-    bench/level/level_autoplay.py [--bin BUILD/app/steelwarden] [--runs 3] [LEVEL ...]
+    bench/level/level_autoplay.py [--bin BUILD/app/steelwarden] [--runs 3] [--window WxH] [LEVEL ...]
 
 Each level is played --runs times (steelwarden --headless --level N --autoplay --stats, in a fresh
 data folder); one JSON line per level gives the medians: frame mean, p50, p99 and max, the split
 into logic, physics, animation, rendering and audio (ms per frame), resident memory at the end,
 the frames played, the wall time of a run and whether the bot completed the level.
+
+With --window WxH the level is drawn in a window of that size with software GL
+(LIBGL_ALWAYS_SOFTWARE=1) instead of headless, and the line also gives the frames per second; it
+needs a display, for example xvfb-run -a -s "-screen 0 1280x720x24" bench/level/level_autoplay.py
+--window 1280x720 12 17.
 """
 import argparse
 import json
@@ -27,11 +32,17 @@ SPLIT = re.compile(r"(logic|physics|animation|rendering|audio) ([\d.]+) ms")
 MEMORY = re.compile(r"memory: resident (\d+) MB, peak (\d+) MB")
 
 
-def play(binary, level):
+def play(binary, level, window):
+    env = dict(os.environ)
+    if window:
+        display = ["--window", window]
+        env["LIBGL_ALWAYS_SOFTWARE"] = "1"
+    else:
+        display = ["--headless"]
     with tempfile.TemporaryDirectory(prefix="sw-level-bench-") as data:
         began = time.monotonic()
-        run = subprocess.run([binary, "--headless", "--data-dir", data, "--level", str(level), "--autoplay",
-                              "--stats"], capture_output=True, text=True)
+        run = subprocess.run([binary, *display, "--data-dir", data, "--level", str(level), "--autoplay",
+                              "--stats"], capture_output=True, text=True, env=env)
         wall = time.monotonic() - began
     frames = FRAMES.search(run.stdout)
     memory = MEMORY.search(run.stdout)
@@ -52,6 +63,8 @@ def play(binary, level):
     }
     for part, ms in SPLIT.findall(split_line):
         figures[part + "_ms"] = float(ms)
+    if window:
+        figures["fps"] = round(1000.0 / figures["frame_mean_ms"], 1) if figures["frame_mean_ms"] > 0 else 0.0
     figures["completed"] = run.returncode == 0
     return figures
 
@@ -60,13 +73,21 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--bin", default=DEFAULT_BIN)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--window", metavar="WxH", help="draw in a window of this size (software GL)")
     parser.add_argument("levels", nargs="*", type=int, default=[1])
     args = parser.parse_args()
     if args.runs < 1:
         parser.error("--runs must be at least 1")
+    if args.window is not None:
+        if not re.fullmatch(r"[1-9]\d*x[1-9]\d*", args.window):
+            parser.error("--window needs WIDTHxHEIGHT, for example 1280x720")
+        if not os.environ.get("DISPLAY") and not os.environ.get("WAYLAND_DISPLAY"):
+            parser.error("--window needs a display: run it under xvfb-run -a -s \"-screen 0 1280x720x24\"")
     for level in args.levels:
-        runs = [play(args.bin, level) for _ in range(args.runs)]
+        runs = [play(args.bin, level, args.window) for _ in range(args.runs)]
         line = {"level": level, "runs": args.runs}
+        if args.window:
+            line["window"] = args.window
         for key, value in runs[0].items():
             if key == "completed":
                 line[key] = all(r[key] for r in runs)

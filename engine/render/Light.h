@@ -5,7 +5,12 @@
 // round from its object's position out to `range` metres (street lights, muzzle flashes).
 // Spot: a point light limited to a cone of `spotAngle` degrees along its forward direction
 // (car lights, the flashlight). Point and spot lights cast no shadows; each drawn batch takes
-// at most RenderFrame::kMaxLightsPerBatch of them, the ones nearest the camera that reach it.
+// at most RenderFrame::kMaxLightsPerBatch of them, the ones that light it most, and lamps far
+// from the camera fade out to light nothing (their glow meshes still show them).
+//
+// The sun's shadow map is cast by the renderers whose castShadows is on; content turns it off
+// for what never moves (the city's tiles and street furniture), so the map is kept for the
+// robot, people, enemies and cars.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/DescribeFwd.h"

@@ -25,8 +25,9 @@ struct MeshBatch {
     bool receiveShadows = true;
     Color tint{1, 1, 1, 1};  // times the material's colour; alpha below 1 blends
     // Point and spot lights reaching this batch: indices into RenderFrame::lights.
+    static constexpr int kMaxLights = 4;
     uint8_t lightCount = 0;
-    uint8_t lightIndex[8] = {};
+    uint8_t lightIndex[kMaxLights] = {};
 };
 
 // A point or spot light as the shaders take it.
@@ -72,7 +73,7 @@ struct ShadowPass {
 
 struct RenderFrame {
     // Per drawn batch; the cap keeps a lamp-lit street within the frame budget.
-    static constexpr int kMaxLightsPerBatch = 8;
+    static constexpr int kMaxLightsPerBatch = MeshBatch::kMaxLights;
     int width = 1, height = 1;
     float sceneScale = 1;         // the 3D views are drawn at this fraction of the size, then stretched
     Vec3 sunDirection{0, -1, 0};  // the way the light travels

@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
@@ -64,16 +65,50 @@ bool beyondDrawDistance(const MeshRenderer& mr, const WorldBounds& b, Vec3 eye) 
     return mr.drawDistance > 0 && distance(b.centre, eye) - b.radius > mr.drawDistance;
 }
 
-// The frame's lights come nearest the camera first, so the first that reach a box are the
-// ones that matter most where the player looks.
-void pickLights(const RenderFrame& f, MeshBatch& b, Vec3 lo, Vec3 hi) {
-    b.lightCount = 0;
-    for (size_t i = 0; i < f.lights.size() && b.lightCount < RenderFrame::kMaxLightsPerBatch; ++i) {
+// A lamp's light at a distance, as the shaders fade it: full at the lamp, nothing at its range.
+float falloff(float distance, float range) {
+    float q = std::min(distance / range, 1.0f);
+    float k = 1 - q * q;
+    return k * k / (1 + 4 * q * q);
+}
+
+// The lights that matter most for a box, at most kMaxLightsPerBatch: each pixel of the batch pays
+// for every one. A light weighs its brightness where it meets the box, less the farther it is
+// from the camera: inside a large box (a city tile) every lamp meets it at full strength, and the
+// ones round the player are the ones seen.
+void pickLights(const RenderFrame& f, const Vec3& eye, MeshBatch& b, Vec3 lo, Vec3 hi) {
+    constexpr float kNear = 20;  // metres from the camera at which a light counts half
+    struct Pick {
+        float weight;
+        uint8_t index;
+    };
+    Pick best[RenderFrame::kMaxLightsPerBatch];
+    int n = 0;
+    for (size_t i = 0; i < f.lights.size(); ++i) {
         const LocalLight& l = f.lights[i];
         Vec3 c{std::clamp(l.position.x, lo.x, hi.x), std::clamp(l.position.y, lo.y, hi.y),
                std::clamp(l.position.z, lo.z, hi.z)};
-        if (distance(c, l.position) <= l.range) b.lightIndex[b.lightCount++] = static_cast<uint8_t>(i);
+        float d = distance(c, l.position);
+        if (d > l.range) continue;
+        float seen = distance(eye, l.position) / kNear;
+        float w = (l.color.r * 0.3f + l.color.g * 0.59f + l.color.b * 0.11f) * falloff(d, l.range) /
+                  (1 + seen * seen);
+        if (n == RenderFrame::kMaxLightsPerBatch && w <= best[n - 1].weight) continue;
+        int at = n < RenderFrame::kMaxLightsPerBatch ? n++ : n - 1;
+        while (at > 0 && best[at - 1].weight < w) {
+            best[at] = best[at - 1];
+            --at;
+        }
+        best[at] = {w, static_cast<uint8_t>(i)};
     }
+    b.lightCount = static_cast<uint8_t>(n);
+    for (int k = 0; k < n; ++k) b.lightIndex[k] = best[k].index;
+}
+
+bool meets(const Frustum* box, Vec3 lo, Vec3 hi) {
+    if (!box) return false;
+    Vec3 half = (hi - lo) * 0.5f;
+    return box->sees(lo + half, half.length());
 }
 
 struct BatchKey {
@@ -114,21 +149,29 @@ class Batcher {
         g.hi = {std::max(g.hi.x, b.centre.x + b.radius), std::max(g.hi.y, b.centre.y + b.radius),
                 std::max(g.hi.z, b.centre.z + b.radius)};
     }
-    void emit(RenderFrame& f, std::vector<MeshBatch>& out) {
+    // Only batches that meet the shadow box sample the map (none without a box).
+    void emit(RenderFrame& f, std::vector<MeshBatch>& out, Vec3 eye, const Frustum* shadowBox = nullptr) {
+        // Smallest first: the large surfaces (the ground, whole city tiles) come last, when the
+        // depth test already throws away their hidden pixels before they are shaded.
+        auto size = [](const Group& g) { return (g.hi - g.lo).length(); };
+        std::stable_sort(groups_.begin(), groups_.end(),
+                         [&](const Group& a, const Group& b) { return size(a) < size(b); });
+        index_.clear();  // its places are stale now; a batcher is emptied by emitting it
         for (auto& g : groups_) {
             MeshBatch b;
             b.mesh = g.key.mesh;
             b.submesh = g.key.submesh;
             b.submeshCount = g.key.submeshCount;
             b.material = g.key.material;
-            b.receiveShadows = g.key.receiveShadows;
+            b.receiveShadows = g.key.receiveShadows && meets(shadowBox, g.lo, g.hi);
             b.tint = g.key.tint;
             b.firstInstance = static_cast<uint32_t>(f.instances.size());
             b.instanceCount = static_cast<uint32_t>(g.matrices.size());
             f.instances.insert(f.instances.end(), g.matrices.begin(), g.matrices.end());
-            pickLights(f, b, g.lo, g.hi);
+            pickLights(f, eye, b, g.lo, g.hi);
             out.push_back(b);
         }
+        groups_.clear();
     }
 
   private:
@@ -285,6 +328,10 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
     v.clearFlags = cam.clearFlags;
     v.background = cam.backgroundColor;
     Frustum frustum(v.projection * v.view);
+    // With nothing cast into the map there is nothing for a receiver to find in it.
+    std::optional<Frustum> shadowBox;
+    if (f.shadow.enabled && !f.shadow.casters.empty()) shadowBox.emplace(f.shadow.lightViewProjection);
+    const Frustum* box = shadowBox ? &*shadowBox : nullptr;
 
     Batcher opaque;
     struct Sorted {
@@ -314,17 +361,17 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
                 batch.submesh = s;
                 batch.material = mat;
                 batch.instanceCount = 1;
-                batch.receiveShadows = mr->receiveShadows;
-                batch.tint = mr->tint;
                 Vec3 r{b.radius, b.radius, b.radius};
-                pickLights(f, batch, b.centre - r, b.centre + r);
+                batch.receiveShadows = mr->receiveShadows && meets(box, b.centre - r, b.centre + r);
+                batch.tint = mr->tint;
+                pickLights(f, v.cameraPosition, batch, b.centre - r, b.centre + r);
                 transparent.push_back({distance(b.centre, v.cameraPosition), batch, m});
             } else {
                 opaque.add({mesh, s, mat, mr->receiveShadows, mr->tint}, m, b);
             }
         }
     }
-    opaque.emit(f, v.opaque);
+    opaque.emit(f, v.opaque, v.cameraPosition, box);
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
     for (auto& t : transparent) {
@@ -338,8 +385,10 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
 
 void RenderSystem::gatherLights(RenderFrame& f, const Camera& cam) {
     // Point and spot lights whose reach is in view, nearest the camera first; the list is capped
-    // because batches index it with a byte.
+    // because batches index it with a byte. Far lamps fade out and then light no pixel at all:
+    // their glow still shows them, and fog has all but hidden what they would light.
     constexpr size_t kMaxFrameLights = 255;
+    constexpr float kFadeFrom = 50, kFadeTo = 80;  // metres from the camera to the lamp's reach
     Frustum frustum(cam.projectionMatrix() * cam.viewMatrix());
     Vec3 eye = cam.transform().position();
     struct Found {
@@ -351,10 +400,13 @@ void RenderSystem::gatherLights(RenderFrame& f, const Camera& cam) {
         if (l->kind == Light::kDirectional || l->intensity <= 0 || l->range <= 0) continue;
         Vec3 p = l->transform().position();
         if (!frustum.sees(p, l->range)) continue;
+        float reach = std::max(0.0f, distance(p, eye) - l->range);
+        float fade = 1 - std::clamp((reach - kFadeFrom) / (kFadeTo - kFadeFrom), 0.0f, 1.0f);
+        if (fade <= 0) continue;
         LocalLight out;
         out.position = p;
         out.direction = l->transform().forward().normalized();
-        float k = l->intensity;
+        float k = l->intensity * fade * fade * (3 - 2 * fade);
         out.color = {l->color.r * k, l->color.g * k, l->color.b * k, 1};
         out.range = l->range;
         if (l->kind == Light::kSpot) {
@@ -371,13 +423,13 @@ void RenderSystem::gatherLights(RenderFrame& f, const Camera& cam) {
 }
 
 void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& sun) {
-    // The shadow map covers a sphere around the first shadowDistance metres of the view; its
-    // centre moves in whole texels so shadow edges do not crawl as the camera moves.
-    float d = std::max(1.0f, std::min(sun.shadowDistance, cam.farClipPlane));
+    // The map covers the first shadowDistance metres of the view, boxed tightly in the sun's
+    // space: its casters are the few things that move, so a small box spends its texels on them.
+    float d = std::max(cam.nearClipPlane + 0.5f, std::min(sun.shadowDistance, cam.farClipPlane));
     float t = std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
     float a = cam.aspect();
-    float radius = std::sqrt(0.25f * d * d + d * d * t * t * (a * a + 1));
-    Vec3 centre = cam.transform().position() + cam.transform().forward() * (0.5f * d);
+    const Transform& ct = cam.transform();
+    Vec3 eye = ct.position(), ahead = ct.forward(), camUp = ct.up(), camRight = ct.right();
 
     Vec3 fwd = sun.transform().forward().normalized();
     Vec3 up = std::fabs(fwd.y) < 0.99f ? Vec3::up() : Vec3::right();
@@ -388,14 +440,26 @@ void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& s
     view.at(1, 0) = up.x, view.at(1, 1) = up.y, view.at(1, 2) = up.z;
     view.at(2, 0) = -fwd.x, view.at(2, 1) = -fwd.y, view.at(2, 2) = -fwd.z;
 
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (float z : {cam.nearClipPlane, d})
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) {
+                Vec3 p = eye + ahead * z + camRight * (sx * z * t * a) + camUp * (sy * z * t);
+                Vec3 q{dot(p, right), dot(p, up), dot(p, fwd)};
+                lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
+                hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+            }
+    // A square whose side moves in steps of kSideStep and whose centre moves in whole texels:
+    // the texels keep their size and place while the camera turns a little, so edges do not crawl.
+    constexpr float kSideStep = 4;
+    float side = std::ceil(std::max(hi.x - lo.x, hi.y - lo.y) / kSideStep) * kSideStep;
+    float radius = 0.5f * side;
     int res = std::clamp(sun.shadowResolution, 256, 4096);
-    float texel = 2 * radius / static_cast<float>(res);
-    float cx = std::floor(dot(centre, right) / texel) * texel,
-          cy = std::floor(dot(centre, up) / texel) * texel;
-    float cz = dot(centre, fwd);
+    float texel = side / static_cast<float>(res);
+    float cx = std::floor(0.5f * (lo.x + hi.x) / texel) * texel,
+          cy = std::floor(0.5f * (lo.y + hi.y) / texel) * texel;
     const float behind = 150;  // casters this far towards the sun still throw shadows in
-    Mat4 proj = Mat4::orthographic(cx - radius, cx + radius, cy - radius, cy + radius, cz - radius - behind,
-                                   cz + radius);
+    Mat4 proj = Mat4::orthographic(cx - radius, cx + radius, cy - radius, cy + radius, lo.z - behind, hi.z);
 
     ShadowPass& s = f.shadow;
     s.enabled = true;
@@ -403,7 +467,6 @@ void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& s
     s.resolution = res;
     s.strength = clamp01(sun.shadowStrength);
     Frustum frustum(s.lightViewProjection);
-    Vec3 eye = cam.transform().position();
     Batcher casters;
     for (MeshRenderer* mr : SystemList<MeshRenderer>::shared().items()) {
         if (!mr->castShadows || mr->tint.a < 1) continue;  // a fading flash throws no shadow
@@ -432,7 +495,7 @@ void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& s
             i = j;
         }
     }
-    casters.emit(f, s.casters);
+    casters.emit(f, s.casters, eye);
 }
 
 void RenderSystem::buildBillboards(RenderFrame& f, ViewPass& v, const Camera& cam) {

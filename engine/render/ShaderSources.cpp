@@ -1,6 +1,7 @@
 #include "engine/render/ShaderSources.h"
 
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderFrame.h"
 
 namespace engine::shaders {
 
@@ -105,8 +106,9 @@ void main() {
 }
 )";
 
-// Two filtered taps half a texel apart on a diagonal: each already blends four texels, so the
-// edge is soft at half the cost of four.
+// One filtered tap: the hardware blends the four nearest texels' tests, which softens the edge
+// enough now that the map's box is small and its texels a few centimetres across; every tap more
+// is paid on each pixel of the ground near the player.
 const char* const kShadowFs = R"(
 uniform sampler2DShadow uShadow;
 uniform float uShadowStrength;
@@ -114,16 +116,13 @@ in vec3 vShadow;
 float sunVisible() {
     vec3 c = vShadow;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    float o = 0.5 / float(textureSize(uShadow, 0).x);
-    float z = c.z - 0.0008;
-    float lit = 0.5 * (texture(uShadow, vec3(c.xy + vec2(-o, -o), z)) + texture(uShadow, vec3(c.xy + vec2(o, o), z)));
-    return mix(1.0 - uShadowStrength, 1.0, lit);
+    return mix(1.0 - uShadowStrength, 1.0, texture(uShadow, vec3(c.xy, c.z - 0.0008)));
 }
 )";
 
 // Point and spot lights of a batch: position and range, colour, spot axis and cone cosines.
-const char* const kLocalLightsFs = R"(
-const int kMaxLights = 8;
+const std::string kLocalLightsFs =
+    "const int kMaxLights = " + std::to_string(RenderFrame::kMaxLightsPerBatch) + ";\n" + R"(
 uniform int uLightCount;
 uniform vec4 uLightPos[kMaxLights];
 uniform vec3 uLightColor[kMaxLights];

@@ -15,7 +15,7 @@ extern const char* const kFogGlsl;  // fogAmount(), before the mesh and sprite f
 // spot lights; kLocalLightsFs goes before kMeshFs). Ambient and sun are worked out per vertex.
 extern const char* const kMeshVs;
 extern const char* const kShadowFs;
-extern const char* const kLocalLightsFs;
+extern const std::string kLocalLightsFs;
 extern const char* const kMeshFs;
 extern const char* const kDepthVs;
 extern const char* const kDepthFs;

@@ -681,7 +681,8 @@ def main():
         write_json(out / f"materials/{name}.material.json", doc)
 
     # Static geometry in 100 m tiles: each tile is one model whose submeshes are its atlas
-    # materials, so a tile draws in a call or two per page and is culled as a whole.
+    # materials, so a tile draws in a call or two per page and is culled as a whole. What never
+    # moves casts no sun shadow: the map is kept for the robot, people and cars.
     tiles = {}
     for slot, pos, scale, rot, uv, primitive in city.parts:
         tx = min(int(2 * HALF // TILE) - 1, max(0, int((pos[0] + HALF) // TILE)))
@@ -696,7 +697,7 @@ def main():
         name = f"CityTile{tx}{tz}"
         write_json(out / f"models/{name}.model.json", {"generated": GENERATED, "parts": parts})
         tile_objects.append({"name": name, "components": [
-            {"type": "MeshRenderer", "mesh": name, "materials": TILE_MATERIALS}]})
+            {"type": "MeshRenderer", "mesh": name, "materials": TILE_MATERIALS, "castShadows": False}]})
 
     colliders = [{"name": n, "position": c, "components": [{"type": "BoxCollider", "size": s}]}
                  for n, c, s in city.colliders]
@@ -846,7 +847,7 @@ def main():
          "children": [
              {"name": "Sun", "rotation": [48, 35, 0], "components": [
                  {"type": "Light", "color": "#fff0d8", "intensity": 0.85, "shadows": True, "shadowStrength": 0.7,
-                  "shadowDistance": 90, "shadowResolution": 1024}]},
+                  "shadowDistance": 40, "shadowResolution": 1024}]},
              {"prefab": "City", "name": "City", "components": [{"type": "TrafficHandler", "cleanUpAfter": -1}]}]},
         {"name": "FreeCamera", "tag": "MainCamera", "position": [-20, 14, -60], "rotation": [14, 30, 0],
          "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 420},

@@ -68,7 +68,7 @@ gameplay_env = {"name": "Environment", "active": False, "components": [{
     "children": [
         {"name": "Sun", "rotation": [48, 35, 0], "components": [
             {"type": "Light", "color": "#fff0d8", "intensity": 0.85, "shadows": True, "shadowStrength": 0.7,
-             "shadowDistance": 90, "shadowResolution": 1024}]},
+             "shadowDistance": 40, "shadowResolution": 1024}]},
         {"prefab": "City", "name": "City"},  # written by make_city.py
     ]}
 

@@ -1,5 +1,6 @@
 // What the render system decides to draw: culling, batching, material lists, sprites, overlay.
 #include "engine/core/GameObject.h"
+#include "engine/core/SystemList.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/Light.h"
@@ -155,6 +156,52 @@ TEST_F(FrameTest, ARendererBeyondItsDrawDistanceIsNeitherDrawnNorCastsAShadow) {
         EXPECT_EQ(casters, c.drawn ? 1u : 0u);
         r->setEnabled(false);
     }
+}
+
+// The map covers the first stretch of the view only: a caster far down the view throws nothing
+// until the camera goes to it, and only batches inside the box pay for sampling the map.
+TEST_F(FrameTest, TheShadowBoxFollowsTheViewAndOnlyBatchesInItSampleTheMap) {
+    auto* sun = GameObject::create("Sun");
+    sun->transform().setEulerAngles({50, 30, 0});
+    sun->addComponent<engine::Light>()->shadowDistance = 30;
+    auto nearMat = Material::make({1, 0, 0, 1}), farMat = Material::make({0, 0, 1, 1});
+    box({0, 0, 15}, {nearMat});
+    box({0, 0, 150}, {farMat});
+    auto casterAt = [](const engine::RenderFrame& f) {
+        std::vector<float> z;
+        for (auto& b : f.shadow.casters) z.push_back(f.instances[b.firstInstance].translation().z);
+        return z;
+    };
+    auto receives = [](const engine::RenderFrame& f, const Material* m) {
+        for (auto& b : f.views[0].opaque)
+            if (b.material == m) return b.receiveShadows;
+        ADD_FAILURE() << "no batch of the material";
+        return false;
+    };
+    struct Case {
+        float cameraZ;
+        float casterZ;
+        bool nearReceives, farReceives;
+    };
+    const Case cases[] = {{0, 15, true, false}, {135, 150, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cameraZ);
+        engine::Camera::main()->transform().setPosition({0, 1, c.cameraZ});
+        const auto& f = step();
+        ASSERT_TRUE(f.shadow.enabled);
+        EXPECT_EQ(casterAt(f), std::vector<float>{c.casterZ});
+        EXPECT_EQ(receives(f, farMat.get()), c.farReceives);
+        if (c.nearReceives) {
+            EXPECT_TRUE(receives(f, nearMat.get()));
+        } else {
+            EXPECT_EQ(f.views[0].opaque.size(), 1u) << "the near box is behind";
+        }
+    }
+    // With nothing left to cast, nothing samples the map.
+    for (auto* r : engine::SystemList<MeshRenderer>::shared().items()) r->castShadows = false;
+    const auto& f = step();
+    EXPECT_TRUE(f.shadow.casters.empty());
+    for (auto& b : f.views[0].opaque) EXPECT_FALSE(b.receiveShadows);
 }
 
 TEST_F(FrameTest, ParticlesAndTracersBecomeCameraFacingQuads) {

@@ -12,6 +12,7 @@
 
 using engine::GameObject;
 using engine::Light;
+using engine::RenderFrame;
 using engine::Vec3;
 
 class LocalLights : public RenderTest {
@@ -57,6 +58,46 @@ TEST_F(LocalLights, ABatchTakesTheNearestLightsThatReachItUpToTheCap) {
     const auto& b = f.views[0].opaque[0];
     ASSERT_EQ(b.lightCount, engine::RenderFrame::kMaxLightsPerBatch);
     for (int i = 0; i < b.lightCount; ++i) EXPECT_LT(f.lights[b.lightIndex[i]].position.z, 28.0f);
+}
+
+// Far lamps fade out with their distance beyond their reach and then light nothing.
+TEST_F(LocalLights, FarLampsFadeAndThenLightNothing) {
+    struct Case {
+        float z;           // 10 m range: reach begins 10 m nearer
+        float brightness;  // of its colour in the frame; below 0: left out
+    };
+    const Case cases[] = {{30, 1}, {60, 1}, {75, 0.5f}, {95, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.z);
+        auto* l = light(Light::kPoint, {0, 0, c.z}, 10);
+        l->color = {1, 1, 1, 1};
+        const auto& f = step();
+        if (c.brightness < 0) {
+            EXPECT_TRUE(f.lights.empty());
+        } else {
+            ASSERT_EQ(f.lights.size(), 1u);
+            EXPECT_NEAR(f.lights[0].color.r, c.brightness, 1e-4f);
+        }
+        l->gameObject().setActive(false);
+    }
+}
+
+// Inside a large box (a city tile) every lamp meets it at full strength; the lamps round the
+// player keep their places against a brighter light far down the street.
+TEST_F(LocalLights, ALargeBoxTakesTheLampsRoundThePlayerBeforeABrightOneFarOff) {
+    auto* ground = GameObject::create("Ground");
+    ground->transform().setPosition({0, 0, 50});
+    ground->transform().setLocalScale({200, 1, 200});
+    auto* r = ground->addComponent<engine::MeshRenderer>();
+    r->setMesh(engine::Mesh::find("Box"));
+    r->setMaterial(engine::Material::make({1, 1, 1, 1}));
+    light(Light::kSpot, {0, 1, 80}, 20, 3);  // a car's beam far ahead: the brightest light
+    for (int k = 0; k < RenderFrame::kMaxLightsPerBatch; ++k) light(Light::kPoint, {4, 5, 6.0f + 6 * k}, 14);
+    const auto& f = step();
+    ASSERT_EQ(f.views[0].opaque.size(), 1u);
+    const auto& b = f.views[0].opaque[0];
+    ASSERT_EQ(b.lightCount, RenderFrame::kMaxLightsPerBatch);
+    for (int i = 0; i < b.lightCount; ++i) EXPECT_LT(f.lights[b.lightIndex[i]].position.z, 40.0f);
 }
 
 TEST_F(LocalLights, KindsAndSettingsReachTheFrame) {

@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/city/TrafficController.h"
 #include "kits/waypoint/WaypointFollower.h"
 #include "kits/waypoint/WaypointPath.h"
@@ -198,6 +199,35 @@ TEST_F(CityLayout, TheStreetsAreAliveWithCarsOnLanesAndPeopleOnSidewalks) {
             for (auto& w : tc->wheelAnims) EXPECT_TRUE(w.get() && w.get()->isPlaying());
         }
         EXPECT_GE(moving, g.atLeast);
+    }
+}
+
+// The sun's shadow map is kept for what moves: the static tiles and street furniture cast none,
+// every car (a parked one too) and person does.
+TEST_F(CityLayout, OnlyWhatMovesCastsTheSunsShadow) {
+    struct Group {
+        const char* path;
+        bool casts;
+        const char* otherwise;  // children whose name holds this answer the other way
+    };
+    const Group groups[] = {{"/Environment/City/Tiles", false, nullptr},
+                            {"/Environment/City/Props", false, "Van"},
+                            {"/Environment/City/Traffic", true, nullptr},
+                            {"/Environment/City/People", true, nullptr}};
+    for (const Group& g : groups) {
+        SCOPED_TRACE(g.path);
+        auto* group = h->find(g.path);
+        ASSERT_TRUE(group);
+        ASSERT_GT(group->transform().childCount(), 0);
+        for (int i = 0; i < group->transform().childCount(); ++i) {
+            auto& o = group->transform().child(i)->gameObject();
+            SCOPED_TRACE(o.name());
+            bool casts = false;
+            for (auto* r : o.getComponentsInChildren<engine::MeshRenderer>(true))
+                casts = casts || r->castShadows;
+            bool other = g.otherwise && o.name().find(g.otherwise) != std::string::npos;
+            EXPECT_EQ(casts, g.casts != other);
+        }
     }
 }
 
