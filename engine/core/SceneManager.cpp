@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefabs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneBuilder.h"
 
@@ -19,6 +20,23 @@ struct SceneBuildJob {
     std::vector<Behaviour*> components;  // hierarchy order, owned by `roots`
     size_t preloaded = 0;
 };
+
+namespace {
+
+// Hierarchy order: the scene's objects, then the templates it spawns from (a rocket drawn for the
+// first time in play would stall that frame otherwise).
+std::vector<Behaviour*> componentsOf(const Built& b) {
+    std::vector<Behaviour*> out;
+    auto collect = [&](auto& self, GameObject& g) -> void {
+        for (auto& c : g.components()) out.push_back(c.get());
+        for (auto& ch : g.children()) self(self, *ch);
+    };
+    for (auto& r : b.roots) collect(collect, *r);
+    for (GameObject* t : b.templates) collect(collect, *t);
+    return out;
+}
+
+}  // namespace
 
 AsyncLoad::AsyncLoad() = default;
 AsyncLoad::~AsyncLoad() = default;
@@ -64,6 +82,11 @@ std::optional<LoadError> SceneManagerState::install(Engine& e, const std::string
         log("scene \"" + name + "\" not loaded: " + b.error->text());
         lastError = b.error;
         return b.error;
+    }
+    if (preloadInLoadNow) {
+        for (Behaviour* c : componentsOf(b)) c->preload();
+        while (!e.preloadSystems(std::chrono::steady_clock::time_point::max())) {
+        }
     }
     install(e, name, std::move(b.roots));
     return std::nullopt;
@@ -131,12 +154,8 @@ bool SceneManagerState::advance(Engine& e, AsyncLoad& op) {
             finish(op, b.error);
             return true;
         }
+        job.components = componentsOf(b);
         job.roots = std::move(b.roots);
-        auto collect = [&](auto& self, GameObject& g) -> void {
-            for (auto& c : g.components()) job.components.push_back(c.get());
-            for (auto& ch : g.children()) self(self, *ch);
-        };
-        for (auto& r : job.roots) collect(collect, *r);
         op.progress_ = 0.6f;
         if (!timeLeft()) return false;
     }
@@ -149,6 +168,9 @@ bool SceneManagerState::advance(Engine& e, AsyncLoad& op) {
             0.6f + 0.35f * static_cast<float>(job.preloaded) / static_cast<float>(job.components.size());
         return false;
     }
+    auto until = finishAsyncInFrame ? Clock::time_point::max()
+                                    : began + std::chrono::duration_cast<Clock::duration>(sliceBudget);
+    if (!e.preloadSystems(until)) return false;
     auto roots = std::move(job.roots);
     op.job_.reset();
     install(e, op.name_, std::move(roots));

@@ -67,6 +67,9 @@ class SceneManagerState {
     // Main-thread time a background load may take from one frame to build and preload; a phone
     // frame is 16.7 ms and the old scene still has to draw.
     std::chrono::duration<double> sliceBudget = std::chrono::milliseconds(8);
+    // Loads at once preload too, before the swap (a window: the scene's first frame then finds
+    // everything it draws made). Off, they leave it to first use (headless runs, tests).
+    bool preloadInLoadNow = false;
     std::optional<LoadError> lastError;
 
   private:
