@@ -68,13 +68,17 @@ class SceneManagerState {
     // frame is 16.7 ms and the old scene still has to draw.
     std::chrono::duration<double> sliceBudget = std::chrono::milliseconds(8);
     // Loads at once preload too, before the swap (a window: the scene's first frame then finds
-    // everything it draws made). Off, they leave it to first use (headless runs, tests).
+    // everything it draws made); one asked for within a frame (load()) gives the systems' work a
+    // slice and leaves the rest to first use. Off, all is left to first use (headless runs, tests).
     bool preloadInLoadNow = false;
     std::optional<LoadError> lastError;
 
   private:
+    std::optional<LoadError> loadAtOnce(Engine& e, const std::string& name,
+                                        std::chrono::steady_clock::time_point prepareUntil);
     std::optional<LoadError> install(Engine& e, const std::string& name, const nlohmann::json& doc,
-                                     const std::string& file);
+                                     const std::string& file,
+                                     std::chrono::steady_clock::time_point prepareUntil);
     void install(Engine& e, const std::string& name, std::vector<std::unique_ptr<GameObject>> roots);
     bool advance(Engine& e, AsyncLoad& op);  // true once the load has finished, well or not
     void finish(AsyncLoad& op, std::optional<LoadError> err);

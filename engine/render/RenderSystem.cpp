@@ -162,6 +162,7 @@ RenderSystem* RenderSystem::current() {
 
 void RenderSystem::sceneChanged() {
     RenderSettings::reset();
+    warmUp_->dropPending();
 }
 
 bool RenderSystem::preloadStep(std::chrono::steady_clock::time_point until) {

@@ -1,5 +1,8 @@
 #include "engine/render/RenderWarmUp.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -17,7 +20,9 @@ namespace {
 // culled.
 std::shared_ptr<Mesh> triangle(bool skinned) {
     auto m = std::make_shared<Mesh>();
-    m->vertices = {{{-1, -1, 0}, {0, 0, -1}, {0, 0}}, {{0, 1, 0}, {0, 0, -1}, {0.5f, 1}}, {{1, -1, 0}, {0, 0, -1}, {1, 0}}};
+    m->vertices = {{{-1, -1, 0}, {0, 0, -1}, {0, 0}},
+                   {{0, 1, 0}, {0, 0, -1}, {0.5f, 1}},
+                   {{1, -1, 0}, {0, 0, -1}, {1, 0}}};
     m->indices = {0, 1, 2};
     m->submeshes = {{0, 3}};
     if (skinned) {
@@ -41,17 +46,28 @@ RenderWarmUp::RenderWarmUp() : standIn_(triangle(false)), skinnedStandIn_(triang
 RenderWarmUp::~RenderWarmUp() = default;
 
 void RenderWarmUp::add(const MeshRenderer& r, bool skinned) {
-    if (r.meshData() && !skinned) queue_.push_back({r.meshData(), nullptr, nullptr, false});
     bool cast = r.castShadows, receive = r.receiveShadows && !r.shadowsOnly;
+    if (r.meshData() && !skinned && !r.sharedMaterials().empty()) {
+        // Drawn once itself too: the first pass over a big mesh's vertices costs a software
+        // renderer more than later ones (its memory, the vertex stage's buffers growing).
+        Item item;
+        item.mesh = r.meshData();
+        item.materials.assign(r.sharedMaterials().begin(), r.sharedMaterials().end());
+        firstOfKind(item, "mesh" + std::to_string(reinterpret_cast<uintptr_t>(item.mesh.get())));
+        item.receiveShadows = receive;
+        item.castShadows = cast;
+        item.shadowsOnly = r.shadowsOnly;
+        queue_.push_back(std::move(item));
+    }
     for (auto& m : r.sharedMaterials()) {
         if (!m || m->isSky()) continue;
-        std::string key = std::string(skinned ? "S" : "s") + (m->lit() ? "L" : "u") + (m->transparent ? "T" : "o") +
-                          (m->additive ? "A" : "b") + (receive ? "R" : "r") +
-                          (cast && m->castShadows && !m->transparent ? "C" : "c") + (r.shadowsOnly ? "O" : "d") +
-                          textureKey(m->texture.get());
+        std::string key = std::string(skinned ? "S" : "s") + (m->lit() ? "L" : "u") +
+                          (m->transparent ? "T" : "o") + (m->additive ? "A" : "b") + (receive ? "R" : "r") +
+                          (cast && m->castShadows && !m->transparent ? "C" : "c") +
+                          (r.shadowsOnly ? "O" : "d") + textureKey(m->texture.get());
         Item item;
         item.material = m;
-        item.draw = firstOfKind(key);
+        firstOfKind(item, key);
         item.skinned = skinned;
         item.receiveShadows = receive;
         item.castShadows = cast;
@@ -65,17 +81,28 @@ void RenderWarmUp::addSprite(std::shared_ptr<const Texture> texture, bool additi
     Item item;
     item.sprite = std::move(texture);
     item.additive = additive;
-    item.draw = firstOfKind(key);
+    firstOfKind(item, key);
     if (item.draw) queue_.push_back(std::move(item));
 }
 
 void RenderWarmUp::addSky(std::shared_ptr<const Material> sky) {
     if (!sky || !sky->isSky()) return;
     Item item;
-    item.draw = firstOfKind(std::string("sky") + (sky->shader == Material::Shader::SkyTexture ? "T" : "g") +
-                            textureKey(sky->texture.get()));
+    firstOfKind(item, std::string("sky") + (sky->shader == Material::Shader::SkyTexture ? "T" : "g") +
+                          textureKey(sky->texture.get()));
     item.material = std::move(sky);
     queue_.push_back(std::move(item));
+}
+
+void RenderWarmUp::firstOfKind(Item& item, std::string kind) {
+    item.draw = seen_.insert(kind).second;
+    if (item.draw) item.kind = std::move(kind);
+}
+
+void RenderWarmUp::dropPending() {
+    for (auto& item : queue_)
+        if (item.draw) seen_.erase(item.kind);
+    queue_.clear();
 }
 
 bool RenderWarmUp::step(RenderBackend& backend, std::chrono::steady_clock::time_point until) {
@@ -90,7 +117,7 @@ bool RenderWarmUp::step(RenderBackend& backend, std::chrono::steady_clock::time_
 
 void RenderWarmUp::run(RenderBackend& backend, const Item& item) {
     if (item.mesh) backend.upload(*item.mesh);
-    if (!item.draw) {
+    if (!item.draw || (item.mesh && item.materials.empty())) {
         if (item.material && item.material->texture) backend.upload(*item.material->texture);
         return;
     }
@@ -105,7 +132,28 @@ void RenderWarmUp::run(RenderBackend& backend, const Item& item) {
     ViewPass v;
     v.width = v.height = 4;
     v.clearFlags = Camera::kClearSolidColor;
-    if (const Material* m = item.material.get(); m && m->isSky()) {
+    if (item.mesh) {
+        const Mesh& mesh = *item.mesh;
+        auto n = static_cast<uint32_t>(mesh.submeshes.size());
+        for (uint32_t s = 0; s < n && !item.shadowsOnly; ++s) {
+            const Material* m = item.materials[std::min<size_t>(s, item.materials.size() - 1)].get();
+            if (!m || m->isSky() || mesh.submeshes[s].indexCount == 0) continue;
+            MeshBatch b;
+            b.mesh = &mesh;
+            b.submesh = s;
+            b.material = m;
+            b.instanceCount = 1;
+            b.receiveShadows = item.receiveShadows;
+            (m->transparent ? v.transparent : v.opaque).push_back(b);
+        }
+        if (item.castShadows && f.shadow.enabled && n > 0) {
+            MeshBatch b;
+            b.mesh = &mesh;
+            b.submeshCount = n;
+            b.instanceCount = 1;
+            f.shadow.casters.push_back(b);
+        }
+    } else if (const Material* m = item.material.get(); m && m->isSky()) {
         f.sky = m;
         v.clearFlags = Camera::kClearSky;
     } else if (m) {
@@ -132,8 +180,8 @@ void RenderWarmUp::run(RenderBackend& backend, const Item& item) {
             f.shadow.casters.push_back(b);
         }
     } else if (item.sprite) {
-        BillboardVertex q[6] = {{{-1, -1, 0}, {0, 0}, {1, 1, 1, 1}}, {{0, 1, 0}, {0.5f, 1}, {1, 1, 1, 1}},
-                                {{1, -1, 0}, {1, 0}, {1, 1, 1, 1}},  {{-1, -1, 0}, {0, 0}, {1, 1, 1, 1}},
+        BillboardVertex q[6] = {{{-1, -1, 0}, {0, 0}, {1, 1, 1, 1}},  {{0, 1, 0}, {0.5f, 1}, {1, 1, 1, 1}},
+                                {{1, -1, 0}, {1, 0}, {1, 1, 1, 1}},   {{-1, -1, 0}, {0, 0}, {1, 1, 1, 1}},
                                 {{0, 1, 0}, {0.5f, 1}, {1, 1, 1, 1}}, {{1, -1, 0}, {1, 0}, {1, 1, 1, 1}}};
         f.billboards.assign(q, q + 6);
         v.billboards.push_back({item.sprite.get(), item.additive, 0, 6});

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -38,17 +39,22 @@ class RenderWarmUp {
     size_t pending() const { return queue_.size(); }
     // The GPU forgot everything (a lost context): every kind is drawn again when next met.
     void forget() { seen_.clear(); }
+    // What a scene load left undone (it had no time for it) is met at first use instead.
+    void dropPending();
 
   private:
     struct Item {
-        std::shared_ptr<const Mesh> mesh;  // uploaded
-        std::shared_ptr<const Material> material;
+        std::shared_ptr<const Mesh> mesh;  // uploaded, and drawn with `materials`
+        std::vector<std::shared_ptr<const Material>> materials;
+        std::shared_ptr<const Material> material;  // a kind of draw, on a stand-in mesh
         std::shared_ptr<const Texture> sprite;
         bool draw = false;  // false: uploads only, its kind has been drawn
-        bool skinned = false, receiveShadows = true, castShadows = true, shadowsOnly = false, additive = false;
+        std::string kind;
+        bool skinned = false, receiveShadows = true, castShadows = true, shadowsOnly = false,
+             additive = false;
     };
     void run(RenderBackend& backend, const Item& item);
-    bool firstOfKind(const std::string& key) { return seen_.insert(key).second; }
+    void firstOfKind(Item& item, std::string kind);  // sets item.draw: no such draw made yet
 
     std::deque<Item> queue_;
     std::set<std::string> seen_;
