@@ -235,6 +235,13 @@ TEST_F(Scenes, ALoadPreparesTheTemplatesItSpawnsFromAndWaitsForTheSystemsWork) {
         EXPECT_EQ(std::count(j.begin(), j.end(), "blast.preload"), asked ? 1 : 0) << asked;
         EXPECT_EQ(std::count(j.begin(), j.end(), "preparer.step"), asked ? 2 : 0) << asked;
     }
+    // Asked for within a frame, the work gets its slice (none here) and the scene comes anyway.
+    preparer.steps = 1000;
+    journal().clear();
+    engine::SceneManager::load("Launcher");
+    h.step();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "preparer.step"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "launcher.awake"), 1);
 }
 
 TEST_F(Scenes, ABackgroundLoadOfAFaultyFileLeavesTheSceneAndWhatWasHalfMadeNeverWakes) {
