@@ -1,8 +1,10 @@
 #pragma once
 // Scene changes. load() replaces the loaded scene at the end of the frame; loadAsync() reads and
 // parses the new scene in the background first, then builds it a root object at a time and has its
-// components preload their assets, a slice per frame, so the old scene (a movie, a loading screen) keeps
-// drawing until the new one is swapped in; it reports progress. The old scene's objects are all destroyed
+// components (and those of the templates it spawns from) preload their assets, then lets the systems
+// finish what the preloads handed them (System::preloadStep: the GPU's warm-up), a slice per frame,
+// so the old scene (a movie, a loading screen) keeps drawing until the new one is swapped in, at a
+// frame of its own; it reports progress. The old scene's objects are all destroyed
 // (onDisable, onDestroy); static state stays. A scene file with a fault is reported and the loaded scene
 // stays.
 

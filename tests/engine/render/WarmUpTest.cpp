@@ -61,7 +61,8 @@ class WarmUpTest : public testing::Test {
                     for (auto& b : *list)
                         if (b.mesh->submeshes.size() == 1 && b.mesh->indices.size() == 3) {
                             standIn = true;
-                            out.insert({b.material, b.receiveShadows, b.lightCount > 0, list == &v.transparent});
+                            out.insert(
+                                {b.material, b.receiveShadows, b.lightCount > 0, list == &v.transparent});
                         }
             if (casters && standIn) *casters += static_cast<int>(f.shadow.casters.size());
         }
@@ -92,7 +93,8 @@ TEST_F(WarmUpTest, EachMaterialIsDrawnInEveryVariantItCanTakeOncePerKind) {
                                                      {glow.get(), true, true, true}}));
     EXPECT_EQ(casters, 2) << "the opaque ones cast shadows; the glow does not";
     bool meshItself = std::any_of(backend_->warmed.begin(), backend_->warmed.end(), [&](auto& f) {
-        return !f.views.empty() && !f.views[0].opaque.empty() && f.views[0].opaque[0].mesh == mr->meshData().get();
+        return !f.views.empty() && !f.views[0].opaque.empty() &&
+               f.views[0].opaque[0].mesh == mr->meshData().get();
     });
     EXPECT_TRUE(meshItself) << "the real mesh goes through the vertex stage once";
 
