@@ -13,6 +13,7 @@
 #include "engine/render/GlBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/RenderWarmUp.h"
 #include "engine/render/SdlWindow.h"
 
 namespace {
@@ -38,7 +39,10 @@ class SdlDisplay : public Display {
             if (events.quit) return false;
         }
         std::string error;
-        if (window_->restoreContext(error) && render_.backend()) render_.backend()->contextLost();
+        if (window_->restoreContext(error) && render_.backend()) {
+            render_.backend()->contextLost();
+            render_.warmUp()->forget();
+        }
         render_.setSuspended(false);
         if (backgroundSink) backgroundSink(false);
         next_ = Clock::now();

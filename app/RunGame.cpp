@@ -91,6 +91,8 @@ int runGame(int argc, char** argv) {
             std::fprintf(stderr, "steelwarden: cannot open a window: %s\n(try --headless)\n", error.c_str());
             return 2;
         }
+        // A level entered directly, or from the menu, draws its first frame with all made.
+        engine.sceneManager().preloadInLoadNow = true;
     } else {
         engine.addSystem<engine::RenderSystem>();  // cameras and screen rays work; nothing is drawn
         engine.sceneManager().finishAsyncInFrame = true;

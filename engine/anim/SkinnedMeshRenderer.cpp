@@ -11,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RenderWarmUp.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -46,6 +47,17 @@ bool nothingDraws() {
 
 bool SkinnedMeshRenderer::wantsGpu(const SkinnedMeshData& d) const {
     return preferGpu && d.skeleton.joints.size() <= Mesh::kMaxGpuJoints && backendSkins();
+}
+
+void SkinnedMeshRenderer::preload() {
+    // Bent on the GPU, the body is drawn by the skinned programs, which nothing else uses.
+    auto* rs = RenderSystem::current();
+    auto* warm = rs ? rs->warmUp() : nullptr;
+    auto* renderer = gameObject().getComponent<MeshRenderer>();
+    if (!warm || !renderer || !preferGpu || !backendSkins() || !nearestModel<SkinnedModel>(gameObject()))
+        return;
+    renderer->resolve();
+    warm->add(*renderer, true);
 }
 
 void SkinnedMeshRenderer::start() {

@@ -25,6 +25,7 @@ class SkinnedMeshRenderer : public Behaviour, public PoseListener {
     bool preferGpu = true;  // false: always skin on the CPU (pictures to compare, debugging)
 
     static void describe(Describe<SkinnedMeshRenderer>& d);
+    void preload() override;
     void start() override;
     void onEnable() override;
     void onDisable() override;

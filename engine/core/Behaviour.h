@@ -7,10 +7,12 @@
 // it stops being so and before destruction; start once, before the first update or fixedUpdate;
 // onDestroy when destroyed, if awake ran.
 //
-// preload: a background scene load calls it on each of the new scene's components, spread over
-// frames, before the scene is swapped in (the object is built but in no scene, awake has not run).
-// A component that reads files (meshes, textures, sounds) loads them here, so awake finds them
-// ready and the swap does not stall a frame. It may not be called at all; awake must not rely on it.
+// preload: a background scene load calls it on each of the new scene's components and of the
+// spawning templates it names, spread over frames, before the scene is swapped in (the object is
+// built but in no scene, awake has not run; a template never wakes); so may a load at once. A
+// component that reads files (meshes, textures, sounds) loads them here, and one that draws tells
+// the renderer what it will draw, so awake finds them ready and no frame stalls on first use. It may not be
+// called at all; awake must not rely on it.
 
 #include <cstdint>
 #include <string>

@@ -290,6 +290,12 @@ void Engine::destroyNow(Behaviour* b) {
     }
 }
 
+bool Engine::preloadSystems(std::chrono::steady_clock::time_point until) {
+    bool done = true;
+    for (auto& s : systems_) done = s->preloadStep(until) && done;
+    return done;
+}
+
 void Engine::installScene(std::unique_ptr<Scene> scene, std::vector<std::unique_ptr<GameObject>> roots) {
     scene_->destroyAll();
     pendingDestroy_.clear();

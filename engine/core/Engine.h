@@ -101,6 +101,7 @@ class Engine {
     void requestDestroy(Behaviour* b, float delay);
     void destroyImmediate(GameObject* o);  // scene unloads and shutdown; game code uses Destroy
     void installScene(std::unique_ptr<Scene> scene, std::vector<std::unique_ptr<GameObject>> roots);
+    bool preloadSystems(std::chrono::steady_clock::time_point until);  // System::preloadStep, each
     size_t hookListSize(int which) const { return lists_[which].size(); }
 
     // The split of the last frame, and every frame's when collecting is on (--stats, overlay).

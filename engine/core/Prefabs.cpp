@@ -16,6 +16,7 @@ struct PrefabCache {
     // Templates are made and used on the main thread only.
     std::map<std::string, std::unique_ptr<GameObject>> templates;
     std::set<std::string> building;
+    std::map<const GameObject*, std::vector<GameObject*>> named;  // by template: what it names
     // Parsed files are also wanted by scenes prepared on a loading thread.
     std::mutex docsMutex;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> docs;
@@ -67,12 +68,21 @@ GameObject* Prefabs::get(const std::string& name, LoadError* error) {
         return nullptr;
     }
     GameObject* raw = b.roots.front().get();
+    c.named[raw] = std::move(b.templates);
     c.templates[name] = std::move(b.roots.front());
     return raw;
 }
 
+const std::vector<GameObject*>& Prefabs::templatesNamedBy(const GameObject& tmpl) {
+    static const std::vector<GameObject*> none;
+    auto& c = cache();
+    auto it = c.named.find(&tmpl);
+    return it == c.named.end() ? none : it->second;
+}
+
 void Prefabs::clear() {
     auto& c = cache();
+    c.named.clear();
     c.templates.clear();
     std::lock_guard lock(c.docsMutex);
     c.docs.clear();

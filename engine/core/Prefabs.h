@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/core/LoadError.h"
 
@@ -16,6 +17,8 @@ class Prefabs {
   public:
     // The template for spawning: built once, kept detached (never active), owned here.
     static GameObject* get(const std::string& name, LoadError* error = nullptr);
+    // The templates a template's references name, theirs included (a rocket's blast).
+    static const std::vector<GameObject*>& templatesNamedBy(const GameObject& tmpl);
     // The parsed prefab file, checked to be { "object": { ... } }; null with `error` filled when
     // it cannot be read or has the wrong shape. Safe to call from a loading thread.
     static std::shared_ptr<const nlohmann::json> document(const std::string& name, LoadError& error);

@@ -1,5 +1,6 @@
 #include "engine/core/SceneBuilder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -76,6 +77,7 @@ bool SceneBuilder::buildNext() {
 Built SceneBuilder::finish() {
     if (!error_) guarded([&] { resolve(partial_.roots); });
     Built out = std::move(partial_);
+    out.templates = std::move(templates_);
     if (error_) {
         out.roots.clear();
         out.error = error_;
@@ -120,6 +122,7 @@ Built SceneBuilder::buildPrefab(const std::string& name) {
             if (b.buildObject((*doc)["object"], "/object", o, 0)) {
                 out.roots.push_back(std::move(o));
                 b.resolve(out.roots);
+                out.templates = std::move(b.templates_);
             }
         });
     }
@@ -280,6 +283,14 @@ bool SceneBuilder::resolve(const std::vector<std::unique_ptr<GameObject>>& roots
             LoadError perr;
             target = Prefabs::get(r.target.substr(7), &perr);
             if (!target) why = "prefab \"" + r.target.substr(7) + "\" cannot be loaded: " + perr.text();
+            auto known = [&](GameObject* t) {
+                return std::find(templates_.begin(), templates_.end(), t) != templates_.end();
+            };
+            if (target && !known(target)) {
+                templates_.push_back(target);
+                for (GameObject* t : Prefabs::templatesNamedBy(*target))
+                    if (!known(t)) templates_.push_back(t);
+            }
         } else if (!r.target.empty() && r.target[0] == '#') {
             auto it = ids_.find(r.scope + r.target);
             if (it != ids_.end())

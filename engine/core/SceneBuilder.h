@@ -27,6 +27,9 @@ namespace engine {
 
 struct Built {
     std::vector<std::unique_ptr<GameObject>> roots;
+    // The spawning templates its references name, and those theirs name (owned by Prefabs): what
+    // a load prepares besides the objects themselves.
+    std::vector<GameObject*> templates;
     std::optional<LoadError> error;
     explicit operator bool() const { return !error; }
 };
@@ -68,6 +71,7 @@ class SceneBuilder {
     std::unordered_map<std::string, GameObject*> ids_;  // scope + "#" + id
     int scopeCounter_ = 0;
     std::vector<std::string> prefabStack_;
+    std::vector<GameObject*> templates_;
     const nlohmann::json* doc_ = nullptr;  // the scene being built by start/buildNext
     size_t next_ = 0;
     Built partial_;

@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefabs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneBuilder.h"
 
@@ -18,7 +19,25 @@ struct SceneBuildJob {
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<Behaviour*> components;  // hierarchy order, owned by `roots`
     size_t preloaded = 0;
+    bool prepared = false;  // preloaded, and the systems' work done: swapped in at the next slice
 };
+
+namespace {
+
+// Hierarchy order: the scene's objects, then the templates it spawns from (a rocket drawn for the
+// first time in play would stall that frame otherwise).
+std::vector<Behaviour*> componentsOf(const Built& b) {
+    std::vector<Behaviour*> out;
+    auto collect = [&](auto& self, GameObject& g) -> void {
+        for (auto& c : g.components()) out.push_back(c.get());
+        for (auto& ch : g.children()) self(self, *ch);
+    };
+    for (auto& r : b.roots) collect(collect, *r);
+    for (GameObject* t : b.templates) collect(collect, *t);
+    return out;
+}
+
+}  // namespace
 
 AsyncLoad::AsyncLoad() = default;
 AsyncLoad::~AsyncLoad() = default;
@@ -58,12 +77,18 @@ std::optional<LoadError> SceneManager::lastError() {
 }
 
 std::optional<LoadError> SceneManagerState::install(Engine& e, const std::string& name,
-                                                    const nlohmann::json& doc, const std::string& file) {
+                                                    const nlohmann::json& doc, const std::string& file,
+                                                    std::chrono::steady_clock::time_point prepareUntil) {
     Built b = SceneBuilder::buildScene(file, doc);
     if (!b) {
         log("scene \"" + name + "\" not loaded: " + b.error->text());
         lastError = b.error;
         return b.error;
+    }
+    if (preloadInLoadNow) {
+        for (Behaviour* c : componentsOf(b)) c->preload();
+        while (!e.preloadSystems(prepareUntil) && std::chrono::steady_clock::now() < prepareUntil) {
+        }
     }
     install(e, name, std::move(b.roots));
     return std::nullopt;
@@ -77,6 +102,11 @@ void SceneManagerState::install(Engine& e, const std::string& name,
 }
 
 std::optional<LoadError> SceneManagerState::loadNow(Engine& e, const std::string& name) {
+    return loadAtOnce(e, name, std::chrono::steady_clock::time_point::max());
+}
+
+std::optional<LoadError> SceneManagerState::loadAtOnce(Engine& e, const std::string& name,
+                                                       std::chrono::steady_clock::time_point prepareUntil) {
     std::string file = SceneBuilder::sceneFile(name);
     LoadError err;
     auto doc = parseContentFile(file, err);
@@ -85,7 +115,7 @@ std::optional<LoadError> SceneManagerState::loadNow(Engine& e, const std::string
         lastError = err;
         return err;
     }
-    return install(e, name, *doc, file);
+    return install(e, name, *doc, file, prepareUntil);
 }
 
 void SceneManagerState::finish(AsyncLoad& op, std::optional<LoadError> err) {
@@ -131,12 +161,8 @@ bool SceneManagerState::advance(Engine& e, AsyncLoad& op) {
             finish(op, b.error);
             return true;
         }
+        job.components = componentsOf(b);
         job.roots = std::move(b.roots);
-        auto collect = [&](auto& self, GameObject& g) -> void {
-            for (auto& c : g.components()) job.components.push_back(c.get());
-            for (auto& ch : g.children()) self(self, *ch);
-        };
-        for (auto& r : job.roots) collect(collect, *r);
         op.progress_ = 0.6f;
         if (!timeLeft()) return false;
     }
@@ -148,6 +174,14 @@ bool SceneManagerState::advance(Engine& e, AsyncLoad& op) {
         op.progress_ =
             0.6f + 0.35f * static_cast<float>(job.preloaded) / static_cast<float>(job.components.size());
         return false;
+    }
+    if (!job.prepared) {
+        auto until = finishAsyncInFrame ? Clock::time_point::max()
+                                        : began + std::chrono::duration_cast<Clock::duration>(sliceBudget);
+        if (!e.preloadSystems(until)) return false;
+        job.prepared = true;
+        // The swap wakes the whole scene: a frame of its own, not the end of a slice.
+        if (!finishAsyncInFrame) return false;
     }
     auto roots = std::move(job.roots);
     op.job_.reset();
@@ -173,7 +207,10 @@ void SceneManagerState::endOfFrame(Engine& e) {
     if (!pending.empty()) {
         std::string name = std::move(pending);
         pending.clear();
-        loadNow(e, name);
+        // Asked for within a frame: the systems' work gets a slice, what is left goes at first use.
+        loadAtOnce(e, name,
+                   std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(sliceBudget));
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Scene changes. load() replaces the loaded scene at the end of the frame; loadAsync() reads and
 // parses the new scene in the background first, then builds it a root object at a time and has its
-// components preload their assets, a slice per frame, so the old scene (a movie, a loading screen) keeps
-// drawing until the new one is swapped in; it reports progress. The old scene's objects are all destroyed
+// components (and those of the templates it spawns from) preload their assets, then lets the systems
+// finish what the preloads handed them (System::preloadStep: the GPU's warm-up), a slice per frame,
+// so the old scene (a movie, a loading screen) keeps drawing until the new one is swapped in, at a
+// frame of its own; it reports progress. The old scene's objects are all destroyed
 // (onDisable, onDestroy); static state stays. A scene file with a fault is reported and the loaded scene
 // stays.
 
@@ -67,11 +69,18 @@ class SceneManagerState {
     // Main-thread time a background load may take from one frame to build and preload; a phone
     // frame is 16.7 ms and the old scene still has to draw.
     std::chrono::duration<double> sliceBudget = std::chrono::milliseconds(8);
+    // Loads at once preload too, before the swap (a window: the scene's first frame then finds
+    // everything it draws made); one asked for within a frame (load()) gives the systems' work a
+    // slice and leaves the rest to first use. Off, all is left to first use (headless runs, tests).
+    bool preloadInLoadNow = false;
     std::optional<LoadError> lastError;
 
   private:
+    std::optional<LoadError> loadAtOnce(Engine& e, const std::string& name,
+                                        std::chrono::steady_clock::time_point prepareUntil);
     std::optional<LoadError> install(Engine& e, const std::string& name, const nlohmann::json& doc,
-                                     const std::string& file);
+                                     const std::string& file,
+                                     std::chrono::steady_clock::time_point prepareUntil);
     void install(Engine& e, const std::string& name, std::vector<std::unique_ptr<GameObject>> roots);
     bool advance(Engine& e, AsyncLoad& op);  // true once the load has finished, well or not
     void finish(AsyncLoad& op, std::optional<LoadError> err);

@@ -3,6 +3,8 @@
 // engine calls these at fixed points of the frame, in the order FrameOrder gives; see
 // Engine::frame.
 
+#include <chrono>
+
 #include "engine/core/FrameOrder.h"
 
 namespace engine {
@@ -18,7 +20,10 @@ class System {
     virtual void render() {}                 // draw the frame
     virtual void endFrame() {}               // after destructions and any scene change
     virtual void sceneChanged() {}           // a new scene has just been installed
-    virtual FrameOrder order() const = 0;    // where it runs at each point
+    // Work the new scene's preload hooks left with the system (the GPU's copies, the first draw of
+    // each kind), done until `until`; true once none is left. A scene is swapped in only then.
+    virtual bool preloadStep(std::chrono::steady_clock::time_point /*until*/) { return true; }
+    virtual FrameOrder order() const = 0;  // where it runs at each point
 };
 
 }  // namespace engine

@@ -218,6 +218,9 @@ struct GlBackend::State {
     int shadowSize = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     int width = 0, height = 0;
+    // Where warm-up frames go: the scene target's formats, a few pixels.
+    GLuint warmFbo = 0, warmColor = 0, warmDepth = 0;
+    int warmWidth = 0, warmHeight = 0;
     // The 3D views below full size (the player's render scale), stretched onto the scene target
     // before the overlay goes on at full size.
     GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
@@ -230,7 +233,7 @@ struct GlBackend::State {
 
     bool init();
     void drain();
-    void ensureTarget(int w, int h);
+    bool ensureTarget(int w, int h);  // true when it was made anew
     void ensureScaled(int w, int h);
     void ensureShadow(int size);
     // Mipmaps are made on first use by a mipmapped sampler: the UI's full-screen pictures never
@@ -344,6 +347,7 @@ void GlBackend::State::reset() {
     emptyVao = instanceVbo = spriteVao = spriteVbo = overlayVao = overlayVbo = white = 0;
     samplerRepeat = samplerRepeatNearest = samplerClamp = samplerClampNearest = samplerShadow = 0;
     shadowFbo = shadowTex = sceneFbo = sceneColor = sceneDepth = 0;
+    warmFbo = warmColor = warmDepth = warmWidth = warmHeight = 0;
     scaledFbo = scaledColor = scaledDepth = 0;
     shadowSize = width = height = scaledWidth = scaledHeight = 0;
     instanceCapacity = spriteCapacity = overlayCapacity = 0;
@@ -390,8 +394,10 @@ bool makeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int& width, int& heig
     return true;
 }
 
-void GlBackend::State::ensureTarget(int w, int h) {
-    if (makeTarget(sceneFbo, sceneColor, sceneDepth, width, height, w, h)) haveFrame = false;
+bool GlBackend::State::ensureTarget(int w, int h) {
+    if (!makeTarget(sceneFbo, sceneColor, sceneDepth, width, height, w, h)) return false;
+    haveFrame = false;
+    return true;
 }
 
 void GlBackend::State::ensureScaled(int w, int h) {
@@ -831,6 +837,56 @@ void GlBackend::finish() {
 
 void GlBackend::upload(const Texture& texture) {
     if (s_->ready) s_->texture(&texture, true);  // before the first frame there is nothing to keep
+}
+
+void GlBackend::upload(const Mesh& mesh) {
+    if (s_->ready) s_->upload(mesh);
+}
+
+void GlBackend::warmUp(const RenderFrame& f) {
+    State& s = *s_;
+    if (!s.init()) return;
+    // The window's own target and its copy to the window are made and used once here too: the
+    // first frame would pay for their memory and the copy's compiled code.
+    if (s.ensureTarget(std::max(1, f.width), std::max(1, f.height))) {
+        glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+        glViewport(0, 0, s.width, s.height);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (presentToWindow) {
+            // Into the back buffer, which the next frame covers whole before it is shown.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    // The very passes of a frame, so the draws meet the same programs and state, drawn into a
+    // target of the views' few pixels.
+    int w = 1, h = 1;
+    for (auto& v : f.views) w = std::max(w, v.x + v.width), h = std::max(h, v.y + v.height);
+    makeTarget(s.warmFbo, s.warmColor, s.warmDepth, s.warmWidth, s.warmHeight, w, h);
+    RenderFrame g = f;
+    g.width = w;
+    g.height = h;
+    g.sceneScale = 1;
+    auto swapTargets = [&] {
+        std::swap(s.sceneFbo, s.warmFbo);
+        std::swap(s.sceneColor, s.warmColor);
+        std::swap(s.sceneDepth, s.warmDepth);
+        std::swap(s.width, s.warmWidth);
+        std::swap(s.height, s.warmHeight);
+    };
+    bool hadFrame = s.haveFrame, present = presentToWindow;
+    swapTargets();
+    presentToWindow = false;
+    draw(g);
+    presentToWindow = present;
+    swapTargets();
+    s.haveFrame = hadFrame;
 }
 
 void GlBackend::draw(const RenderFrame& f) {

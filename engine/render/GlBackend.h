@@ -22,6 +22,8 @@ class GlBackend : public RenderBackend {
     void contextLost() override;
     bool skinsOnGpu() const override { return true; }
     void upload(const Texture& texture) override;
+    void upload(const Mesh& mesh) override;
+    void warmUp(const RenderFrame& frame) override;
 
     // Draw into the offscreen target only (tests and benchmarks read it back).
     bool presentToWindow = true;

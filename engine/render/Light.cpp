@@ -1,9 +1,19 @@
 #include "engine/render/Light.h"
 
+#include <algorithm>
+
 #include "engine/core/Describe.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RenderWarmUp.h"
 
 namespace engine {
+
+void Light::preload() {
+    auto* rs = RenderSystem::current();
+    auto* warm = rs ? rs->warmUp() : nullptr;
+    if (warm && kind == kDirectional && shadows)
+        warm->setShadowResolution(std::clamp(shadowResolution, 256, 4096));
+}
 
 void Light::onEnable() {
     RenderSystem::add(this);

@@ -31,6 +31,7 @@ class Light : public Behaviour {
     float range = 10;              // point and spot: metres to where the light fades out
     float spotAngle = 45;          // spot: full cone angle, degrees
 
+    void preload() override;
     void onEnable() override;
     void onDisable() override;
 

@@ -5,6 +5,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RenderWarmUp.h"
 
 namespace engine {
 
@@ -23,9 +24,7 @@ void MeshRenderer::resolve() {
 void MeshRenderer::preload() {
     resolve();
     auto* rs = RenderSystem::current();
-    if (!rs || !rs->backend()) return;
-    for (auto& m : materials_)
-        if (m && m->texture) rs->backend()->upload(*m->texture);
+    if (auto* warm = rs ? rs->warmUp() : nullptr) warm->add(*this, false);
 }
 
 void MeshRenderer::awake() {

@@ -45,9 +45,9 @@ class MeshRenderer : public Behaviour {
     const Material* materialFor(size_t submesh) const;
 
     static void describe(Describe<MeshRenderer>& d);
+    void resolve();  // the mesh and materials from their names, once (awake at the latest)
 
   private:
-    void resolve();
     std::shared_ptr<Mesh> meshData_;
     std::vector<std::shared_ptr<Material>> materials_;
     bool resolved_ = false;

@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RenderWarmUp.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -34,9 +35,15 @@ uint32_t nextSeed() {
 
 }  // namespace
 
+void ParticleEmitter::preload() {
+    sprite_ = texture.empty() ? softDot() : Texture::load(texture);
+    auto* rs = RenderSystem::current();
+    if (auto* warm = rs ? rs->warmUp() : nullptr) warm->addSprite(sprite_, additive);
+}
+
 void ParticleEmitter::awake() {
     rng_.seed(nextSeed());
-    sprite_ = texture.empty() ? softDot() : Texture::load(texture);
+    if (!sprite_) sprite_ = texture.empty() ? softDot() : Texture::load(texture);
 }
 
 void ParticleEmitter::onEnable() {

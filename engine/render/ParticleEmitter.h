@@ -43,6 +43,7 @@ class ParticleEmitter : public Behaviour {
         float age = 0, life = 1;
     };
 
+    void preload() override;
     void awake() override;
     void onEnable() override;
     void onDisable() override;

@@ -9,6 +9,7 @@
 namespace engine {
 
 struct RenderFrame;
+class Mesh;
 class Texture;
 
 class RenderBackend {
@@ -24,6 +25,10 @@ class RenderBackend {
     // Make the GPU's copy of a texture ahead of its first draw (a scene being loaded), so that
     // frame does not pay for it. Only between frames, on the thread that draws.
     virtual void upload(const Texture&) {}
+    virtual void upload(const Mesh&) {}
+    // Draw a frame into a target of the frame's few pixels that is never shown nor read: what
+    // its draws compile and upload is then ready for the frames that show them. Same rules.
+    virtual void warmUp(const RenderFrame&) {}
 };
 
 }  // namespace engine

@@ -3,8 +3,16 @@
 #include "engine/core/Describe.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderWarmUp.h"
 
 namespace engine {
+
+void RenderEnvironment::preload() {
+    auto* rs = RenderSystem::current();
+    auto* warm = rs ? rs->warmUp() : nullptr;
+    if (warm && !skybox.empty()) warm->addSky(Material::find(skybox));
+}
 
 void RenderEnvironment::apply() {
     RenderSettings::setSkybox(skybox.empty() ? nullptr : Material::find(skybox));

@@ -18,6 +18,7 @@ class RenderEnvironment : public Behaviour {
     Color fogColor{0.78f, 0.86f, 0.93f, 1};
     float fogStart = 40, fogEnd = 220, fogDensity = 0.01f;
 
+    void preload() override;
     void awake() override { apply(); }
     void apply();
 

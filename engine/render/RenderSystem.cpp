@@ -19,6 +19,7 @@
 #include "engine/render/PngWriter.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderWarmUp.h"
 
 namespace engine {
 namespace {
@@ -192,7 +193,8 @@ bool coversScreen(const Camera& c) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
+    : backend_(std::move(backend)), warmUp_(std::make_unique<RenderWarmUp>()) {
     Draw2D::setAccepting(true);
 }
 
@@ -207,6 +209,13 @@ RenderSystem* RenderSystem::current() {
 
 void RenderSystem::sceneChanged() {
     RenderSettings::reset();
+    warmUp_->dropPending();
+}
+
+bool RenderSystem::preloadStep(std::chrono::steady_clock::time_point until) {
+    // In the background no GPU call is allowed: the rest waits for the next load.
+    if (!backend_ || suspended_) return true;
+    return warmUp_->step(*backend_, until);
 }
 
 void RenderSystem::add(Camera* c) {

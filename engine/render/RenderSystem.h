@@ -25,6 +25,7 @@ class LineTracer;
 class MeshRenderer;
 class ParticleEmitter;
 class RenderBackend;
+class RenderWarmUp;
 
 class RenderSystem : public System {
   public:
@@ -42,6 +43,7 @@ class RenderSystem : public System {
 
     void render() override;
     void sceneChanged() override;  // a new scene starts from the default lighting settings
+    bool preloadStep(std::chrono::steady_clock::time_point until) override;  // the warm-up's
     FrameOrder order() const override { return FrameOrder::Render; }
 
     static void add(Camera* c);
@@ -65,6 +67,8 @@ class RenderSystem : public System {
     // Called after each drawn frame (the window swaps its buffers here).
     void setPresenter(std::function<void()> present) { present_ = std::move(present); }
     RenderBackend* backend() const { return backend_.get(); }
+    // What the scene being loaded will draw; only with a backend (headless runs draw nothing).
+    RenderWarmUp* warmUp() const { return backend_ ? warmUp_.get() : nullptr; }
 
     bool recordFrames = false;
     const RenderFrame& lastFrame() const { return frame_; }
@@ -80,6 +84,7 @@ class RenderSystem : public System {
     void buildBillboards(RenderFrame& f, ViewPass& v, const Camera& cam);
 
     std::unique_ptr<RenderBackend> backend_;
+    std::unique_ptr<RenderWarmUp> warmUp_;
     std::function<void()> present_;
     bool suspended_ = false;
     RenderFrame frame_;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -189,6 +191,57 @@ TEST_F(Scenes, ABackgroundLoadPreloadsOverFramesWhileTheOldSceneKeepsRunning) {
         EXPECT_TRUE(std::any_of(oldUpdates.begin(), oldUpdates.end(),
                                 [&](size_t u) { return u > preloads[k - 1] && u < preloads[k]; }))
             << "no frame between preload " << k - 1 << " and " << k;
+}
+
+// Work a system keeps for a scene being loaded (a GPU warm-up): `steps` calls before it is done.
+struct SlowPreparer : engine::System {
+    int steps = 3;
+    bool preloadStep(std::chrono::steady_clock::time_point) override {
+        journal().push_back("preparer.step");
+        return --steps <= 0;
+    }
+    engine::FrameOrder order() const override { return engine::FrameOrder::Render; }
+};
+
+TEST_F(Scenes, ALoadPreparesTheTemplatesItSpawnsFromAndWaitsForTheSystemsWork) {
+    // The scene spawns rockets; a rocket spawns its blast: both are drawn first in play.
+    content.write("prefabs/Rocket.prefab.json", R"({"object": {"name": "Rocket",
+        "components": [{"type": "Probe", "label": "rocket", "target": "prefab:Blast"}]}})");
+    content.write("prefabs/Blast.prefab.json",
+                  R"({"object": {"name": "Blast", "components": [{"type": "Probe", "label": "blast"}]}})");
+    content.write("scenes/Launcher.scene.json", R"({"objects": [{"name": "Launcher",
+        "components": [{"type": "Probe", "label": "launcher", "target": "prefab:Rocket"}]}]})");
+    auto& preparer = h.engine().addSystem<SlowPreparer>();
+    h.engine().sceneManager().sliceBudget = {};
+    journal().clear();
+    auto op = engine::SceneManager::loadAsync("Launcher");
+    framesUntilDone(h, *op);
+    ASSERT_TRUE(op->isDone());
+    auto& j = journal();
+    auto at = [&](const std::string& what) { return std::find(j.begin(), j.end(), what) - j.begin(); };
+    for (const char* what : {"launcher.preload", "rocket.preload", "blast.preload"})
+        EXPECT_LT(at(what), at("preparer.step")) << what << " before the system's work";
+    EXPECT_EQ(std::count(j.begin(), j.end(), "preparer.step"), 3) << "a step per frame until done";
+    EXPECT_LT(j.rend() - std::find(j.rbegin(), j.rend(), "preparer.step") - 1, at("launcher.awake"))
+        << "swapped in once the work was done";
+    EXPECT_EQ(std::count(j.begin(), j.end(), "rocket.awake"), 0) << "a template never wakes";
+
+    // A load at once prepares the same way only when asked (a window's runs), at once.
+    for (bool asked : {false, true}) {
+        h.engine().sceneManager().preloadInLoadNow = asked;
+        preparer.steps = 2;
+        journal().clear();
+        ASSERT_EQ(h.load("Launcher"), "");
+        EXPECT_EQ(std::count(j.begin(), j.end(), "blast.preload"), asked ? 1 : 0) << asked;
+        EXPECT_EQ(std::count(j.begin(), j.end(), "preparer.step"), asked ? 2 : 0) << asked;
+    }
+    // Asked for within a frame, the work gets its slice (none here) and the scene comes anyway.
+    preparer.steps = 1000;
+    journal().clear();
+    engine::SceneManager::load("Launcher");
+    h.step();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "preparer.step"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "launcher.awake"), 1);
 }
 
 TEST_F(Scenes, ABackgroundLoadOfAFaultyFileLeavesTheSceneAndWhatWasHalfMadeNeverWakes) {

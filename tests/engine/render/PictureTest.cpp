@@ -1,4 +1,5 @@
 // What ends up on screen: colours of sky, lit surfaces, ambient, shadows, cameras, overlay.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderWarmUp.h"
 #include "engine/render/Texture.h"
 #include "tests/engine/render/GlFixture.h"
 #include "tests/support/GlContext.h"
@@ -369,6 +371,39 @@ TEST_F(PictureTest, UploadedFileTextureIsReadAgainFromItsFile) {
     int lines = 0;
     for (auto& l : engine::Log::lines()) lines += l.find("green.png") != std::string::npos;
     EXPECT_EQ(lines, 1);
+}
+
+TEST_F(PictureTest, WarmingUpDrawsNothingThatShows) {
+    // Every kind of warm-up draw: the cube lit and skinned, a glow, a sprite, a sky.
+    auto warmEverything = [&] {
+        auto* warm = render_->warmUp();
+        ASSERT_NE(warm, nullptr);
+        warm->forget();
+        auto glow = Material::make(kGreen);
+        glow->transparent = glow->additive = true;
+        auto* mr = cube_->getComponent<engine::MeshRenderer>();
+        auto materials = mr->sharedMaterials();
+        warm->add(*mr, false);
+        warm->add(*mr, true);
+        mr->setMaterials({glow});
+        warm->add(*mr, false);
+        mr->setMaterials(materials);
+        warm->addSprite(engine::Texture::placeholder(), true);
+        warm->addSky(flatSky(kGreen));
+        EXPECT_GT(warm->pending(), 0u);
+        EXPECT_TRUE(warm->step(*render_->backend(), std::chrono::steady_clock::time_point::max()));
+    };
+    // Before the first frame (a level entered directly), then between frames (a loading screen).
+    warmEverything();
+    frame();
+    Rgb before = centre(), sky = corner();
+    EXPECT_TRUE(isReddish(before));
+    EXPECT_TRUE(near(sky, kBlue));
+    warmEverything();
+    EXPECT_EQ(diff(before, centre()), 0) << "the last frame is still there to read";
+    frame();
+    EXPECT_EQ(diff(before, centre()), 0);
+    EXPECT_EQ(diff(sky, corner()), 0);
 }
 
 TEST_F(PictureTest, ScreenshotIsThePngOfTheLastFrame) {
