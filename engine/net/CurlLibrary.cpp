@@ -29,7 +29,7 @@ Loaded load() {
         return out;
     }
     bool complete = true;
-#define SW_CURL_LOOKUP(name)                                                                  \
+#define SW_CURL_LOOKUP(name)                                                               \
     out.api.name = reinterpret_cast<decltype(out.api.name)>(dlsym(handle, "curl_" #name)); \
     complete = complete && out.api.name;
     SW_CURL_FUNCTIONS(SW_CURL_LOOKUP)
