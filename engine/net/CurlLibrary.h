@@ -10,11 +10,28 @@
 namespace engine {
 
 struct CurlLibrary {
-#define SW_CURL_FUNCTIONS(X)                                                                         \
-    X(global_init)                                                                                   \
-    X(easy_init) X(easy_cleanup) X(easy_setopt) X(easy_getinfo) X(easy_strerror) X(multi_init)       \
-        X(multi_cleanup) X(multi_wakeup) X(multi_add_handle) X(multi_remove_handle) X(multi_perform) \
-            X(multi_info_read) X(multi_poll) X(url) X(url_set) X(url_get) X(url_cleanup) X(free)
+    // clang-format off
+#define SW_CURL_FUNCTIONS(X) \
+    X(global_init) \
+    X(easy_init) \
+    X(easy_cleanup) \
+    X(easy_setopt) \
+    X(easy_getinfo) \
+    X(easy_strerror) \
+    X(multi_init) \
+    X(multi_cleanup) \
+    X(multi_wakeup) \
+    X(multi_add_handle) \
+    X(multi_remove_handle) \
+    X(multi_perform) \
+    X(multi_info_read) \
+    X(multi_poll) \
+    X(url) \
+    X(url_set) \
+    X(url_get) \
+    X(url_cleanup) \
+    X(free)
+    // clang-format on
 #define SW_CURL_POINTER(name) decltype(&::curl_##name) name = nullptr;
     SW_CURL_FUNCTIONS(SW_CURL_POINTER)
 #undef SW_CURL_POINTER
