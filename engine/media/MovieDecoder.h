@@ -1,38 +1,29 @@
 #pragma once
-// Reads a movie file with the FFmpeg libraries: demuxes it, decodes the picture stream into RGBA
-// frames in presentation order, and decodes the first sound stream (if any) into interleaved
-// float stereo at kAudioRate for whoever wants it. Synchronous; MovieStream runs it on a worker.
+// Reads a movie file through the movie decoding module (MovieCodec): pictures as RGBA frames in
+// presentation order, the first sound stream as interleaved float stereo at kAudioRate.
+// Synchronous; MovieStream runs it on a worker.
 //
-// A file that cannot be opened, has no picture stream, or is larger than kMaxSide on a side
-// fails open() with a reason. Packets that do not decode are skipped; decoding stops at the end
-// of the file, on a read fault (a cut-off file plays what it has) or on a decoder fault.
+// open() loads the module if no other decoder holds it; close() (or the destructor) lets it go,
+// and the last one to let go unloads it. A missing or unfit module fails open() with a reason,
+// as a file that cannot be read does.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/media/MovieFrame.h"
+#include "engine/media/MovieCodec.h"
 
 namespace engine {
 
-struct MovieInfo {
-    int width = 0, height = 0;
-    double frameRate = 0;    // pictures per second the container states (or 30 when it does not)
-    double duration = 0;     // seconds, as the container states; 0 when unknown
-    std::string videoCodec;  // decoder name, e.g. "h264"
-    bool hasAudio = false;
-    int audioSampleRate = 0;  // of the file's sound stream, before resampling
-};
+class MovieModule;
 
 class MovieDecoder {
   public:
-    static constexpr int kAudioRate = 48000;
-    static constexpr int kAudioChannels = 2;
-    static constexpr int kMaxSide = 4096;
-    // Called from next() with resampled sound: `frames` stereo frames, interleaved.
-    using AudioSink = std::function<void(const float* samples, int frames)>;
+    static constexpr int kAudioRate = MovieCodec::kAudioRate;
+    static constexpr int kAudioChannels = MovieCodec::kAudioChannels;
+    static constexpr int kMaxSide = MovieCodec::kMaxSide;
+    using AudioSink = MovieCodec::AudioSink;
 
     MovieDecoder();
     ~MovieDecoder();
@@ -40,8 +31,10 @@ class MovieDecoder {
     MovieDecoder& operator=(const MovieDecoder&) = delete;
 
     bool open(const std::string& path);  // false: error() says why
+    // Lets the file and the module go; info() and the counts stay.
+    void close();
     const MovieInfo& info() const { return info_; }
-    void setAudioSink(AudioSink sink) { audioSink_ = std::move(sink); }
+    void setAudioSink(AudioSink sink);
 
     // The next picture into `frame` (its buffer is reused). False when there are no more;
     // error() then tells whether that was a fault rather than the end of the file.
@@ -51,20 +44,17 @@ class MovieDecoder {
     // played as one clip. Call right after open(); false when there is no sound.
     bool readSoundTrack(std::vector<float>& interleavedStereo);
 
-    const std::string& error() const { return error_; }
-    int64_t picturesDecoded() const { return pictures_; }
-    int64_t badPackets() const { return badPackets_; }
-    int64_t audioFramesDecoded() const { return audioFrames_; }  // stereo frames at kAudioRate
+    const std::string& error() const;
+    int64_t picturesDecoded() const { return codec_ ? codec_->picturesDecoded() : pictures_; }
+    int64_t badPackets() const { return codec_ ? codec_->badPackets() : badPackets_; }
+    int64_t audioFramesDecoded() const { return codec_ ? codec_->audioFramesDecoded() : audioFrames_; }
 
   private:
-    struct State;
-    bool convert(MovieFrame& frame);
-    void decodeAudio(bool flush);
-    bool fail(const std::string& what, int code = 0);
-
-    std::unique_ptr<State> s_;
-    MovieInfo info_;
+    // The codec's code lives in the module: it goes first.
+    std::shared_ptr<MovieModule> module_;
+    std::unique_ptr<MovieCodec> codec_;
     AudioSink audioSink_;
+    MovieInfo info_;
     std::string error_;
     int64_t pictures_ = 0;
     int64_t badPackets_ = 0;

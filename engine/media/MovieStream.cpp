@@ -94,6 +94,8 @@ void MovieStream::stop() {
         spaceFree_.notify_one();
     }
     if (worker_.joinable()) worker_.join();
+    // Nothing more is decoded: the file and the decoding module go until the next open().
+    decoder_.close();
     std::lock_guard lock(mutex_);
     done_ = true;
 }

@@ -1,10 +1,10 @@
 #include "engine/net/Http.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
+#include "engine/net/CurlLibrary.h"
 #include "engine/net/Url.h"
 
 namespace engine {
@@ -14,9 +14,9 @@ CURLM* multiOf(void* m) {
     return static_cast<CURLM*>(m);
 }
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// Only reached once a transfer exists, which needs the library open.
+const CurlLibrary& api() {
+    return *CurlLibrary::get();
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ struct Http::Job {
     HttpRequest::Result result;
 
     ~Job() {
-        if (easy) curl_easy_cleanup(easy);
+        if (easy) api().easy_cleanup(easy);
     }
 
     long remainingMs() const {
@@ -58,22 +58,29 @@ struct Http::Job {
 
 Http::Http() : Http(Options{}) {}
 
-Http::Http(Options defaults) : defaults_(defaults) {
-    initCurlOnce();
-    multi_ = curl_multi_init();
-    worker_ = std::thread([this] { run(); });
-}
+Http::Http(Options defaults) : defaults_(defaults) {}
 
 Http::~Http() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+    if (worker_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        api().multi_wakeup(multiOf(multi_));
+        worker_.join();
     }
-    curl_multi_wakeup(multiOf(multi_));
-    worker_.join();
     incoming_.clear();
     finished_.clear();
-    curl_multi_cleanup(multiOf(multi_));
+    if (multi_) api().multi_cleanup(multiOf(multi_));
+}
+
+bool Http::startWorker() {
+    // The library and the download thread wait for the first request: most runs make none.
+    std::call_once(started_, [this] {
+        if (const CurlLibrary* curl = CurlLibrary::get()) multi_ = curl->multi_init();
+        if (multi_) worker_ = std::thread([this] { run(); });
+    });
+    return multi_ != nullptr;
 }
 
 Http& Http::get() {
@@ -93,14 +100,18 @@ HttpRequest Http::fetch(std::string address, bool decodeImage, Options options) 
 
     // A refused address never reaches the network; it is still delivered through pump() so
     // callers see every result the same way.
-    auto refused = Url::refusal(job->url);
+    std::optional<std::string> refused;
+    if (!startWorker())
+        refused = CurlLibrary::loaded() ? "cannot start the downloader" : CurlLibrary::error();
+    else
+        refused = Url::refusal(job->url);
     if (refused) job->result.error = *refused + ": " + job->url;
     {
         std::lock_guard lock(mutex_);
         ++inFlight_;
         (refused ? finished_ : incoming_).push_back(std::move(job));
     }
-    if (!refused) curl_multi_wakeup(multiOf(multi_));
+    if (!refused) api().multi_wakeup(multiOf(multi_));
     return HttpRequest(state);
 }
 
@@ -129,25 +140,25 @@ size_t Http::inFlight() const {
 }
 
 void Http::start(Job& job) {
-    job.easy = curl_easy_init();
+    job.easy = api().easy_init();
     if (!job.easy) return;
     CURL* e = job.easy;
-    curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &job);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Job::onData);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job.errorText);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    api().easy_setopt(e, CURLOPT_URL, job.url.c_str());
+    api().easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    api().easy_setopt(e, CURLOPT_PRIVATE, &job);
+    api().easy_setopt(e, CURLOPT_WRITEFUNCTION, &Job::onData);
+    api().easy_setopt(e, CURLOPT_WRITEDATA, &job);
+    api().easy_setopt(e, CURLOPT_ERRORBUFFER, job.errorText);
+    api().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     // Redirects are followed by hand so that every hop passes the same checks as the first.
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, job.remainingMs()));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(10000L, std::max(1L, job.remainingMs())));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.options.maxBytes));
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "SteelWarden/0.1");
+    api().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    api().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    api().easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, job.remainingMs()));
+    api().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(10000L, std::max(1L, job.remainingMs())));
+    api().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.options.maxBytes));
+    api().easy_setopt(e, CURLOPT_USERAGENT, "SteelWarden/0.1");
     // A proxy from the environment must never see requests meant for this machine.
-    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    api().easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
 }
 
 bool Http::followRedirect(Job& job, const char* location) {
@@ -168,14 +179,14 @@ bool Http::followRedirect(Job& job, const char* location) {
     ++job.redirects;
     job.url = location;
     job.body.clear();
-    curl_easy_setopt(job.easy, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(job.easy, CURLOPT_TIMEOUT_MS, std::max(1L, job.remainingMs()));
+    api().easy_setopt(job.easy, CURLOPT_URL, job.url.c_str());
+    api().easy_setopt(job.easy, CURLOPT_TIMEOUT_MS, std::max(1L, job.remainingMs()));
     return true;
 }
 
 void Http::finish(std::unique_ptr<Job> job) {
     if (job->easy) {
-        curl_easy_cleanup(job->easy);
+        api().easy_cleanup(job->easy);
         job->easy = nullptr;
     }
     job->result.finalUrl = job->url;
@@ -200,13 +211,13 @@ void Http::run() {
                 finish(std::move(job));
                 continue;
             }
-            curl_multi_add_handle(multi, job->easy);
+            api().multi_add_handle(multi, job->easy);
             CURL* easy = job->easy;
             active.emplace(easy, std::move(job));
         }
         for (auto it = active.begin(); it != active.end();) {
             if (it->second->state->cancelled) {
-                curl_multi_remove_handle(multi, it->first);
+                api().multi_remove_handle(multi, it->first);
                 it->second->result.error = "cancelled";
                 finish(std::move(it->second));
                 it = active.erase(it);
@@ -216,26 +227,26 @@ void Http::run() {
         }
 
         int running = 0;
-        curl_multi_perform(multi, &running);
+        api().multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* msg = api().multi_info_read(multi, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             CURL* easy = msg->easy_handle;
             CURLcode code = msg->data.result;
             auto node = active.extract(easy);
             if (node.empty()) continue;
             std::unique_ptr<Job> job = std::move(node.mapped());
-            curl_multi_remove_handle(multi, easy);
+            api().multi_remove_handle(multi, easy);
 
             auto& r = job->result;
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
+            api().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
             if (code == CURLE_OK && r.status >= 300 && r.status < 400) {
                 char* location = nullptr;
-                curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+                api().easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
                 if (location) {
                     std::string next = location;  // owned by the handle we are about to reuse
                     if (followRedirect(*job, next.c_str())) {
-                        curl_multi_add_handle(multi, easy);
+                        api().multi_add_handle(multi, easy);
                         active.emplace(easy, std::move(job));
                     } else {
                         finish(std::move(job));
@@ -256,7 +267,7 @@ void Http::run() {
                 r.error =
                     "timed out after " + std::to_string(job->options.timeout.count()) + " ms: " + job->url;
             } else {
-                r.error = std::string(curl_easy_strerror(code)) +
+                r.error = std::string(api().easy_strerror(code)) +
                           (job->errorText[0] ? std::string(" (") + job->errorText + ")" : "") + ": " +
                           job->url;
             }
@@ -272,9 +283,9 @@ void Http::run() {
             }
             finish(std::move(job));
         }
-        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        api().multi_poll(multi, nullptr, 0, 100, nullptr);
     }
-    for (auto& [easy, job] : active) curl_multi_remove_handle(multi, easy);
+    for (auto& [easy, job] : active) api().multi_remove_handle(multi, easy);
 }
 
 }  // namespace engine

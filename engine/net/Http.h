@@ -1,10 +1,10 @@
 #pragma once
-// Asynchronous web GET on libcurl. Transfers run on one download thread (many at once); the
-// main thread hands finished results to their requests in pump(), which the engine calls at
-// the start of every frame (NetSystem). Every limit is enforced here, not left to callers:
-// http and https only, plain http only to this machine, a size cap on the body, a time cap
-// on the whole request, at most 3 redirects (each one checked like the first address), and
-// images decoded only after their dimensions passed a check. Failures are results with text.
+// Asynchronous web GET on libcurl (opened on the first request). Transfers run on one download thread (many
+// at once); the main thread hands finished results to their requests in pump(), which the engine calls at the
+// start of every frame (NetSystem). Every limit is enforced here, not left to callers: http and https only,
+// plain http only to this machine, a size cap on the body, a time cap on the whole request, at most 3
+// redirects (each one checked like the first address), and images decoded only after their dimensions passed
+// a check. Failures are results with text.
 
 #include <chrono>
 #include <condition_variable>
@@ -53,6 +53,7 @@ class Http {
     void start(Job& job);
     void finish(std::unique_ptr<Job> job);
     bool followRedirect(Job& job, const char* location);
+    bool startWorker();  // false: no downloads in this run
 
     Options defaults_;
     mutable std::mutex mutex_;
@@ -61,6 +62,7 @@ class Http {
     size_t inFlight_ = 0;
     bool stopping_ = false;
     void* multi_ = nullptr;  // CURLM*, owned by the download thread once it runs
+    std::once_flag started_;
     std::thread worker_;
 };
 

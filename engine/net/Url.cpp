@@ -1,6 +1,6 @@
 #include "engine/net/Url.h"
 
-#include <curl/curl.h>
+#include "engine/net/CurlLibrary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,11 +14,11 @@ std::string lower(std::string text) {
     return text;
 }
 
-std::optional<std::string> part(CURLU* url, CURLUPart which) {
+std::optional<std::string> part(const CurlLibrary& curl, CURLU* url, CURLUPart which) {
     char* value = nullptr;
-    if (curl_url_get(url, which, &value, 0) != CURLUE_OK || !value) return std::nullopt;
+    if (curl.url_get(url, which, &value, 0) != CURLUE_OK || !value) return std::nullopt;
     std::string out(value);
-    curl_free(value);
+    curl.free(value);
     return out;
 }
 
@@ -49,12 +49,14 @@ std::optional<Url> Url::parse(std::string_view address) {
     // Bytes curl would refuse or quietly re-encode have no business in an address we fetch.
     for (unsigned char c : address)
         if (c <= ' ' || c == 0x7f) return std::nullopt;
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), 0) != CURLUE_OK)
+    const CurlLibrary* curl = CurlLibrary::get();
+    if (!curl) return std::nullopt;
+    std::unique_ptr<CURLU, decltype(curl->url_cleanup)> url(curl->url(), curl->url_cleanup);
+    if (!url || curl->url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), 0) != CURLUE_OK)
         return std::nullopt;
-    auto scheme = part(url.get(), CURLUPART_SCHEME);
-    auto host = part(url.get(), CURLUPART_HOST);
-    auto full = part(url.get(), CURLUPART_URL);
+    auto scheme = part(*curl, url.get(), CURLUPART_SCHEME);
+    auto host = part(*curl, url.get(), CURLUPART_HOST);
+    auto full = part(*curl, url.get(), CURLUPART_URL);
     if (!scheme || !host || !full || host->empty()) return std::nullopt;
     Url out;
     out.scheme = lower(*scheme);

@@ -9,6 +9,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/Time.h"
+#include "engine/media/MovieModule.h"
 #include "engine/media/MoviePlayer.h"
 #include "tests/engine/media/MovieFixtures.h"
 #include "tests/support/Harness.h"
@@ -217,6 +218,55 @@ TEST_F(Playback, TheSoundTrackPlaysWithThePicturesAndStopsOnSkip) {
     player->skip();
     h.step(1, 1.0 / 60);
     EXPECT_FALSE(sound->isPlaying());
+}
+
+// The decoding module is mapped only while a movie plays: played to its end or skipped, it goes.
+TEST_F(Playback, TheDecodingModuleIsLoadedOnlyWhileAMoviePlays) {
+    testing_support::Harness h;
+    auto* player = makePlayer();
+    EXPECT_FALSE(engine::MovieModule::loaded());
+    ASSERT_TRUE(player->play(movie_));
+    EXPECT_TRUE(engine::MovieModule::loaded());
+    h.step(90, 1.0 / 60);  // past its one second
+    ASSERT_TRUE(player->finished());
+    EXPECT_FALSE(engine::MovieModule::loaded());
+
+    ASSERT_TRUE(player->play(movie_));
+    h.step(5, 1.0 / 60);
+    player->skip();
+    EXPECT_FALSE(engine::MovieModule::loaded());
+}
+
+struct UnfitModule {
+    const char* name;
+    std::string path;
+    std::string bytes;
+};
+
+// Without a usable decoding module the movie is logged once and counts as ended; the game goes on.
+TEST_F(Playback, AMissingOrUnfitModuleSkipsTheMovie) {
+    const UnfitModule cases[] = {
+        {"missing", dir_ + "/absent.so", ""},
+        {"not a library", dir_ + "/noise.so", mediatest::noise(4096, 9)},
+        {"a library without the entry points", "libm.so.6", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bytes.empty()) mediatest::writeFile(c.path, c.bytes);
+        engine::MovieModule::setPathForTests(c.path);
+        testing_support::Harness h;
+        auto* player = makePlayer();
+        auto* waiter = waitFor(player);
+        EXPECT_FALSE(player->play(movie_));
+        EXPECT_TRUE(player->finished());
+        EXPECT_TRUE(engine::Log::contains("the movie module cannot be loaded"));
+        EXPECT_FALSE(engine::MovieModule::loaded());
+        h.step(1, 1.0 / 60);
+        EXPECT_GE(waiter->resumedAt, 0);
+    }
+    engine::MovieModule::setPathForTests("");
+    testing_support::Harness h;
+    EXPECT_TRUE(makePlayer()->play(movie_));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "PngFixture.h"
+#include "engine/net/CurlLibrary.h"
 
 namespace {
 
@@ -114,6 +115,18 @@ class HttpTest : public ::testing::Test {
     std::condition_variable stallReleased;
     bool released = false;
 };
+
+// A run that fetches nothing never maps libcurl: the engine pumps the downloader every frame.
+TEST_F(HttpTest, LibcurlIsOpenedOnlyByTheFirstRequest) {
+    if (engine::CurlLibrary::loaded()) GTEST_SKIP() << "an earlier case in this process opened it";
+    Http http(limits());
+    for (int i = 0; i < 3; ++i) http.pump();
+    EXPECT_FALSE(engine::CurlLibrary::loaded());
+    auto request = http.getText(at("/text"));
+    EXPECT_TRUE(engine::CurlLibrary::loaded());
+    ASSERT_TRUE(settle(http, request));
+    EXPECT_TRUE(request.ok()) << request.error();
+}
 
 TEST_F(HttpTest, ServerCasesBecomeResultsWithText) {
     struct Case {
