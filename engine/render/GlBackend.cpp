@@ -475,7 +475,6 @@ GlMesh* GlBackend::State::upload(const Mesh& m) {
         std::lock_guard lock(queue->mutex);
         if (h && h->generation == queue->generation) return h;
     }
-    m.restoreGeometry();  // a new context after the copies were let go
     auto fresh = std::make_unique<GlMesh>();
     fresh->queue = queue;
     fresh->generation = queue->generation;
@@ -517,7 +516,6 @@ GlMesh* GlBackend::State::upload(const Mesh& m) {
                               reinterpret_cast<void*>(offsetof(SkinWeights, weights)));
     }
     glBindVertexArray(0);
-    m.releaseGeometry();
     auto* out = fresh.get();
     slot = std::move(fresh);
     return out;

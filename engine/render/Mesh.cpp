@@ -332,40 +332,9 @@ std::shared_ptr<Mesh> Mesh::find(const std::string& name) {
         log("mesh: unknown mesh \"" + name + "\": no primitive of that name and cannot read " + file);
     } else if (!(mesh = fromModelJson(text, error))) {
         log("mesh: " + file + ": " + error + "; the renderer draws nothing");
-    } else {
-        mesh->sourceFile_ = file;
     }
     gCache[file] = mesh;
     return mesh;
-}
-
-void Mesh::releaseGeometry() const {
-    if (sourceFile_.empty() || released_) return;
-    // The copies are data of a mesh made non-const; only the GPU's use of it is const.
-    auto& self = const_cast<Mesh&>(*this);
-    std::vector<MeshVertex>().swap(self.vertices);
-    std::vector<uint32_t>().swap(self.indices);
-    released_ = true;
-}
-
-bool Mesh::restoreGeometry() const {
-    if (!released_) return true;
-    std::string text, error;
-    std::shared_ptr<Mesh> again;
-    if (!readFile(sourceFile_, text) || !(again = fromModelJson(text, error)) ||
-        again->vertices.size() == 0 || again->submeshes.size() != submeshes.size()) {
-        log("mesh: " + sourceFile_ + " cannot be read again" + (error.empty() ? "" : ": " + error) +
-            "; it draws nothing");
-        // Nothing may draw ranges of a buffer that now holds nothing.
-        for (Submesh& sm : const_cast<Mesh&>(*this).submeshes) sm.indexCount = 0;
-        released_ = false;
-        return false;
-    }
-    auto& self = const_cast<Mesh&>(*this);
-    self.vertices = std::move(again->vertices);
-    self.indices = std::move(again->indices);
-    released_ = false;
-    return true;
 }
 
 }  // namespace engine

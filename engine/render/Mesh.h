@@ -79,17 +79,9 @@ class Mesh {
 
     // For the graphics backend only.
     std::unique_ptr<GpuHandle>& gpu() const { return gpu_; }
-    // A content model's vertices and indices go once they are on the GPU, as nothing else reads
-    // them (colliders keep their own); its bounds and submeshes stay. They are read from its
-    // file again when the GPU copy has to be made anew. Other meshes keep theirs.
-    void releaseGeometry() const;
-    // The copies back if they were let go; false when the file no longer gives them (logged).
-    bool restoreGeometry() const;
 
   private:
     mutable std::unique_ptr<GpuHandle> gpu_;
-    std::string sourceFile_;  // the content model this came from, set by find()
-    mutable bool released_ = false;
 };
 
 }  // namespace engine

@@ -2,13 +2,8 @@
 #include <algorithm>
 #include <functional>
 
-#include <filesystem>
-#include <fstream>
-
-#include "engine/core/Paths.h"
 #include "engine/render/Mesh.h"
 #include "gtest/gtest.h"
-#include "tests/support/Harness.h"
 
 using engine::Mesh;
 using engine::Vec3;
@@ -170,47 +165,4 @@ TEST(MeshTest, WorldSizedTextureCoordinatesKeepATileTheSameSizeOnAnyPart) {
         EXPECT_NEAR(s.u, c.u, 1e-4f);
         EXPECT_NEAR(s.v, c.v, 1e-4f);
     }
-}
-
-// A content model gives its vertex and index copies back after upload and gets the same ones
-// again from its file; a file gone bad by then leaves a mesh that draws nothing, not one that
-// draws past its buffer. Meshes that are not from a file keep theirs.
-TEST(MeshTest, ModelGeometryIsLetGoAfterUploadAndReadBackFromItsFile) {
-    std::string dir = testing_support::makeTempDir("sw-mesh");
-    ASSERT_FALSE(dir.empty());
-    std::filesystem::create_directories(dir + "/models");
-    auto write = [&](const char* name, const char* text) { std::ofstream(dir + "/models/" + name) << text; };
-    const char* model = R"({ "parts": [ { "mesh": "Box", "slot": 0 }, { "mesh": "Sphere", "slot": 1 } ] })";
-    write("Pair.model.json", model);
-    write("Doomed.model.json", model);
-    std::string before = engine::Paths::contentDir();
-    engine::Paths::setContentDir(dir);
-
-    auto pair = Mesh::find("Pair");
-    ASSERT_NE(pair, nullptr);
-    auto vertices = pair->vertices.size();
-    auto indices = pair->indices;
-    auto submeshes = pair->submeshes.size();
-    pair->releaseGeometry();
-    EXPECT_TRUE(pair->vertices.empty());
-    EXPECT_TRUE(pair->indices.empty());
-    EXPECT_EQ(pair->submeshes.size(), submeshes);
-    EXPECT_GT(pair->boundsRadius(), 0.5f);
-    EXPECT_TRUE(pair->restoreGeometry());
-    EXPECT_EQ(pair->vertices.size(), vertices);
-    EXPECT_EQ(pair->indices, indices);
-
-    auto doomed = Mesh::find("Doomed");
-    ASSERT_NE(doomed, nullptr);
-    doomed->releaseGeometry();
-    write("Doomed.model.json", "{ not json");
-    EXPECT_FALSE(doomed->restoreGeometry());
-    for (const auto& sm : doomed->submeshes) EXPECT_EQ(sm.indexCount, 0u);
-
-    auto box = Mesh::find("Box");
-    box->releaseGeometry();
-    EXPECT_EQ(box->vertices.size(), 36u);
-
-    engine::Paths::setContentDir(before);
-    std::filesystem::remove_all(dir);
 }
