@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Times real levels played by the playtest bot, headless, from the game's own frame statistics.
 
-    bench/level/level_autoplay.py [--bin BUILD/app/steelwarden] [--runs 3] [--window WxH] [LEVEL ...]
+    bench/level/level_autoplay.py [--bin BUILD/app/steelwarden] [--runs 3] [--window WxH] [--seed N] [LEVEL ...]
 
 Each level is played --runs times (steelwarden --headless --level N --autoplay --stats, in a fresh
 data folder); one JSON line per level gives the medians: frame mean, p50, p99 and max, the split
 into logic, physics, animation, rendering and audio (ms per frame), resident memory at the end,
-the frames played, the wall time of a run and whether the bot completed the level.
+the frames played, the wall time of a run, the processor time a frame took on all the game's
+threads (the software rasteriser's included: the work a frame costs, which a busy machine's wall
+clock hides) and whether the bot completed the level. --seed N is handed to the game, which picks
+the weather with it.
 
 With --window WxH the level is drawn in a window of that size with software GL
 (LIBGL_ALWAYS_SOFTWARE=1) instead of headless, and the line also gives the frames per second; it
@@ -16,6 +19,7 @@ needs a display, for example xvfb-run -a -s "-screen 0 1280x720x24" bench/level/
 import argparse
 import json
 import os
+import resource
 import re
 import statistics
 import subprocess
@@ -32,7 +36,12 @@ SPLIT = re.compile(r"(logic|physics|animation|rendering|audio) ([\d.]+) ms")
 MEMORY = re.compile(r"memory: resident (\d+) MB, peak (\d+) MB")
 
 
-def play(binary, level, window):
+def children_cpu_s():
+    u = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return u.ru_utime + u.ru_stime
+
+
+def play(binary, level, window, seed):
     env = dict(os.environ)
     if window:
         display = ["--window", window]
@@ -40,10 +49,11 @@ def play(binary, level, window):
     else:
         display = ["--headless"]
     with tempfile.TemporaryDirectory(prefix="sw-level-bench-") as data:
-        began = time.monotonic()
-        run = subprocess.run([binary, *display, "--data-dir", data, "--level", str(level), "--autoplay",
-                              "--stats"], capture_output=True, text=True, env=env)
-        wall = time.monotonic() - began
+        seeded = ["--seed", str(seed)] if seed is not None else []
+        began, cpu_before = time.monotonic(), children_cpu_s()
+        run = subprocess.run([binary, *display, "--data-dir", data, "--level", str(level), "--autoplay", "--stats",
+                              *seeded], capture_output=True, text=True, env=env)
+        wall, cpu = time.monotonic() - began, children_cpu_s() - cpu_before
     frames = FRAMES.search(run.stdout)
     memory = MEMORY.search(run.stdout)
     split_line = next((line for line in run.stdout.splitlines() if line.startswith("split per frame:")), "")
@@ -60,6 +70,7 @@ def play(binary, level, window):
         "resident_mb": int(memory[1]),
         "peak_resident_mb": int(memory[2]),
         "wall_s": round(wall, 3),
+        "cpu_ms_per_frame": round(1000.0 * cpu / max(int(frames[1]), 1), 2),
     }
     for part, ms in SPLIT.findall(split_line):
         figures[part + "_ms"] = float(ms)
@@ -74,6 +85,7 @@ def main():
     parser.add_argument("--bin", default=DEFAULT_BIN)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--window", metavar="WxH", help="draw in a window of this size (software GL)")
+    parser.add_argument("--seed", type=int, help="seed the game's random source (the weather)")
     parser.add_argument("levels", nargs="*", type=int, default=[1])
     args = parser.parse_args()
     if args.runs < 1:
@@ -84,8 +96,10 @@ def main():
         if not os.environ.get("DISPLAY") and not os.environ.get("WAYLAND_DISPLAY"):
             parser.error("--window needs a display: run it under xvfb-run -a -s \"-screen 0 1280x720x24\"")
     for level in args.levels:
-        runs = [play(args.bin, level, args.window) for _ in range(args.runs)]
+        runs = [play(args.bin, level, args.window, args.seed) for _ in range(args.runs)]
         line = {"level": level, "runs": args.runs}
+        if args.seed is not None:
+            line["seed"] = args.seed
         if args.window:
             line["window"] = args.window
         for key, value in runs[0].items():

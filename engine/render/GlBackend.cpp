@@ -598,10 +598,14 @@ void GlBackend::State::setLocalLights(Program& mesh, const RenderFrame& f, const
         if (b.lightIndex[i] >= f.lights.size()) continue;
         const LocalLight& l = f.lights[b.lightIndex[i]];
         pos[4 * n] = l.position.x, pos[4 * n + 1] = l.position.y, pos[4 * n + 2] = l.position.z,
-                pos[4 * n + 3] = l.range;
+                pos[4 * n + 3] = 1.0f / std::max(l.range * l.range, 1e-6f);
         col[3 * n] = l.color.r, col[3 * n + 1] = l.color.g, col[3 * n + 2] = l.color.b;
         dir[3 * n] = l.direction.x, dir[3 * n + 1] = l.direction.y, dir[3 * n + 2] = l.direction.z;
-        cone[2 * n] = l.cosOuter, cone[2 * n + 1] = l.cosInner;
+        // The shader takes the cosine towards the lamp, the opposite of the one from its axis, and
+        // maps the cone's edge to 0 and its inner cosine to 1; a point light maps everything to 1.
+        bool spot = l.cosOuter >= -1;
+        float scale = spot ? 1.0f / std::max(l.cosInner - l.cosOuter, 1e-4f) : 0.0f;
+        cone[2 * n] = -scale, cone[2 * n + 1] = spot ? -l.cosOuter * scale : 1.0f;
         ++n;
     }
     glUniform1i(mesh.loc("uLightCount"), n);

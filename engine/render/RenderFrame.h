@@ -38,6 +38,7 @@ struct LocalLight {
     float range = 10;
     float cosOuter = -2;  // spot: cosine of the cone's half angle; point: below -1
     float cosInner = -1;  // spot: full strength inside this
+    float inView = 1;     // how much of its reach the camera sees: a lamp behind it lights little in view
 };
 
 struct BillboardVertex {
@@ -74,6 +75,10 @@ struct ShadowPass {
 struct RenderFrame {
     // Per drawn batch; the cap keeps a lamp-lit street within the frame budget.
     static constexpr int kMaxLightsPerBatch = MeshBatch::kMaxLights;
+    // A batch whose box is more than kLargeBatch metres across corner to corner (the ground, a
+    // city tile) takes fewer: a lamp lights a small part of it, and all of it pays for the lamp.
+    static constexpr float kLargeBatch = 40;
+    static constexpr int kMaxLightsPerLargeBatch = 3;
     int width = 1, height = 1;
     float sceneScale = 1;         // the 3D views are drawn at this fraction of the size, then stretched
     Vec3 sunDirection{0, -1, 0};  // the way the light travels

@@ -44,6 +44,14 @@ struct Frustum {
             if (l > 0) p = {p.x / l, p.y / l, p.z / l, p.w / l};
         }
     }
+    // How much of a sphere lies inside, roughly: 1 when all of it does, falling to 0 as it leaves
+    // through any one plane.
+    float share(Vec3 c, float r) const {
+        float s = 1;
+        for (auto& p : planes)
+            s = std::min(s, std::clamp((p.x * c.x + p.y * c.y + p.z * c.z + p.w + r) / (2 * r), 0.0f, 1.0f));
+        return s;
+    }
     bool sees(Vec3 c, float r) const {
         for (auto& p : planes)
             if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return false;
@@ -74,11 +82,14 @@ float falloff(float distance, float range) {
 }
 
 // The lights that matter most for a box, at most kMaxLightsPerBatch: each pixel of the batch pays
-// for every one. A light weighs its brightness where it meets the box, less the farther it is
-// from the camera: inside a large box (a city tile) every lamp meets it at full strength, and the
-// ones round the player are the ones seen.
+// for every one, whether it reaches that pixel or not. A light weighs its brightness where it
+// meets the box and how much of its reach is in view, less the farther it is from the camera:
+// inside a large box (a city tile) every lamp meets it at full strength, and the ones round the
+// player are the ones seen. A large box takes fewer: each lamp lights a small part of it.
 void pickLights(const RenderFrame& f, const Vec3& eye, MeshBatch& b, Vec3 lo, Vec3 hi) {
     constexpr float kNear = 20;  // metres from the camera at which a light counts half
+    int cap = (hi - lo).length() > RenderFrame::kLargeBatch ? RenderFrame::kMaxLightsPerLargeBatch
+                                                            : RenderFrame::kMaxLightsPerBatch;
     struct Pick {
         float weight;
         uint8_t index;
@@ -92,10 +103,10 @@ void pickLights(const RenderFrame& f, const Vec3& eye, MeshBatch& b, Vec3 lo, Ve
         float d = distance(c, l.position);
         if (d > l.range) continue;
         float seen = distance(eye, l.position) / kNear;
-        float w = (l.color.r * 0.3f + l.color.g * 0.59f + l.color.b * 0.11f) * falloff(d, l.range) /
-                  (1 + seen * seen);
-        if (n == RenderFrame::kMaxLightsPerBatch && w <= best[n - 1].weight) continue;
-        int at = n < RenderFrame::kMaxLightsPerBatch ? n++ : n - 1;
+        float w = (l.color.r * 0.3f + l.color.g * 0.59f + l.color.b * 0.11f) * falloff(d, l.range) *
+                  l.inView / (1 + seen * seen);
+        if (n == cap && w <= best[n - 1].weight) continue;
+        int at = n < cap ? n++ : n - 1;
         while (at > 0 && best[at - 1].weight < w) {
             best[at] = best[at - 1];
             --at;
@@ -418,6 +429,7 @@ void RenderSystem::gatherLights(RenderFrame& f, const Camera& cam) {
         float k = l->intensity * fade * fade * (3 - 2 * fade);
         out.color = {l->color.r * k, l->color.g * k, l->color.b * k, 1};
         out.range = l->range;
+        out.inView = frustum.share(p, l->range);
         if (l->kind == Light::kSpot) {
             float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
             out.cosOuter = std::cos(half);

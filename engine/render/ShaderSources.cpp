@@ -120,7 +120,11 @@ float sunVisible() {
 }
 )";
 
-// Point and spot lights of a batch: position and range, colour, spot axis and cone cosines.
+// Point and spot lights of a batch. The rasteriser runs every lamp's code on every pixel of the
+// batch, in reach or not, so the loop is kept branch-free and light on division: the falloff
+// works from the squared distance (uLightPos.w is 1 / range squared), one inverse square root
+// turns the way to the lamp into a unit vector, and a point light is a spot whose cone factor
+// is always 1 (uLightCone: scale and offset on the cosine, worked out from the cone on the CPU).
 const std::string kLocalLightsFs =
     "const int kMaxLights = " + std::to_string(RenderFrame::kMaxLightsPerBatch) + ";\n" + R"(
 uniform int uLightCount;
@@ -133,16 +137,14 @@ vec3 localLights(vec3 world, vec3 n) {
     for (int i = 0; i < kMaxLights; ++i) {
         if (i >= uLightCount) break;
         vec3 d = uLightPos[i].xyz - world;
-        float dist = length(d);
-        float range = uLightPos[i].w;
-        if (dist >= range) continue;
-        vec3 l = d / max(dist, 0.0001);
-        float q = dist / range;
-        float fall = (1.0 - q * q) * (1.0 - q * q) / (1.0 + 4.0 * q * q);
-        float cone = 1.0;
-        if (uLightCone[i].x > -1.5) cone = smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightDir[i]));
+        float dd = dot(d, d);
+        float q2 = dd * uLightPos[i].w;
+        float k = max(1.0 - q2, 0.0);
+        float inv = inversesqrt(max(dd, 1e-8));
+        float t = clamp(dot(d, uLightDir[i]) * inv * uLightCone[i].x + uLightCone[i].y, 0.0, 1.0);
         // Half wrap, so lamp light also reaches the faces turned a little away.
-        sum += uLightColor[i] * (fall * cone * max(dot(n, l) * 0.7 + 0.3, 0.0));
+        float wrap = max(dot(n, d) * inv * 0.7 + 0.3, 0.0);
+        sum += uLightColor[i] * (k * k / (1.0 + 4.0 * q2) * (t * t * (3.0 - 2.0 * t)) * wrap);
     }
     return sum;
 }

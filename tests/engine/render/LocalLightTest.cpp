@@ -83,8 +83,9 @@ TEST_F(LocalLights, FarLampsFadeAndThenLightNothing) {
 }
 
 // Inside a large box (a city tile) every lamp meets it at full strength; the lamps round the
-// player keep their places against a brighter light far down the street.
-TEST_F(LocalLights, ALargeBoxTakesTheLampsRoundThePlayerBeforeABrightOneFarOff) {
+// player keep their places against a brighter light far down the street, and against nearer ones
+// behind the camera whose reach only grazes the view. A large box takes fewer than a small one.
+TEST_F(LocalLights, ALargeBoxTakesTheLampsInViewRoundThePlayerFirst) {
     auto* ground = GameObject::create("Ground");
     ground->transform().setPosition({0, 0, 50});
     ground->transform().setLocalScale({200, 1, 200});
@@ -92,12 +93,17 @@ TEST_F(LocalLights, ALargeBoxTakesTheLampsRoundThePlayerBeforeABrightOneFarOff) 
     r->setMesh(engine::Mesh::find("Box"));
     r->setMaterial(engine::Material::make({1, 1, 1, 1}));
     light(Light::kSpot, {0, 1, 80}, 20, 3);  // a car's beam far ahead: the brightest light
-    for (int k = 0; k < RenderFrame::kMaxLightsPerBatch; ++k) light(Light::kPoint, {4, 5, 6.0f + 6 * k}, 14);
+    for (int k = 0; k < RenderFrame::kMaxLightsPerBatch; ++k)
+        light(Light::kPoint, {-6.0f + 4 * k, 5, -9}, 14);
+    for (int k = 0; k < RenderFrame::kMaxLightsPerBatch; ++k) light(Light::kPoint, {4, 5, 10.0f + 6 * k}, 14);
     const auto& f = step();
     ASSERT_EQ(f.views[0].opaque.size(), 1u);
     const auto& b = f.views[0].opaque[0];
-    ASSERT_EQ(b.lightCount, RenderFrame::kMaxLightsPerBatch);
-    for (int i = 0; i < b.lightCount; ++i) EXPECT_LT(f.lights[b.lightIndex[i]].position.z, 40.0f);
+    ASSERT_EQ(b.lightCount, RenderFrame::kMaxLightsPerLargeBatch);
+    for (int i = 0; i < b.lightCount; ++i) {
+        float z = f.lights[b.lightIndex[i]].position.z;
+        EXPECT_TRUE(z > 0 && z < 40) << z;
+    }
 }
 
 TEST_F(LocalLights, KindsAndSettingsReachTheFrame) {

@@ -27,6 +27,7 @@
 #include "tests/support/GlContext.h"
 
 using engine::Color;
+using engine::Light;
 using engine::Material;
 using engine::RenderSettings;
 
@@ -196,6 +197,52 @@ TEST_F(PictureTest, SunCastsAShadowOnTheGround) {
     }
     EXPECT_GT(darker, 100) << "no shadow under the cube";
     EXPECT_EQ(brighter, 0) << "shadows only ever darken";
+}
+
+// A lamp in front of the cube's near face, in the dark: the face shows the lamp's falloff at its
+// distance times its cone, as the light choice on the CPU reckons them.
+TEST_F(PictureTest, PointAndSpotLampsLightAFaceByTheirFalloffAndCone) {
+    sunLight_->intensity = 0;
+    RenderSettings::setAmbient({0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1});
+    cube_->getComponent<engine::MeshRenderer>()->setMaterials({Material::make({1, 1, 1, 1})});
+    auto* o = engine::GameObject::create("Lamp");
+    auto* lamp = o->addComponent<engine::Light>();
+    lamp->color = {1, 1, 1, 1};
+    lamp->range = 4;
+    auto falloff = [](float q) { return (1 - q * q) * (1 - q * q) / (1 + 4 * q * q); };
+    auto smooth = [](float t) { return t * t * (3 - 2 * t); };
+    // A 60-degree spot fades from cos 30 degrees to full at cos 21 degrees (0.7 of the half angle).
+    float c25 = std::cos(25 * engine::kDeg2Rad), c30 = std::cos(30 * engine::kDeg2Rad),
+          c21 = std::cos(21 * engine::kDeg2Rad);
+    struct Case {
+        const char* name;
+        int kind;
+        float distance;  // from the face, on the view axis
+        float aim;       // spot: degrees its axis turns away from the face, about the vertical
+        float expected;  // brightness of the face's centre, 0..1
+    };
+    const Case cases[] = {
+        {"point, halfway to its reach", Light::kPoint, 2, 0, falloff(0.5f)},
+        {"point, near", Light::kPoint, 1, 0, falloff(0.25f)},
+        {"spot aimed at the face", Light::kSpot, 2, 0, falloff(0.5f)},
+        {"spot turned so the face is in its soft edge", Light::kSpot, 2, 25,
+         falloff(0.5f) * smooth((c25 - c30) / (c21 - c30))},
+        {"spot aimed away", Light::kSpot, 2, 180, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lamp->kind = c.kind;
+        lamp->spotAngle = 60;
+        o->transform().setPosition({0, 0, 4.5f - c.distance});
+        o->transform().setEulerAngles({0, c.aim, 0});
+        frame();
+        // The four pixels round the view's centre: one alone sits half a pixel off the axis, a
+        // good part of a degree from the lamp, and the soft edge changes fast.
+        int sum = 0;
+        for (int y : {kHeight / 2 - 1, kHeight / 2})
+            for (int x : {kWidth / 2 - 1, kWidth / 2}) sum += pixel(x, y).g;
+        EXPECT_NEAR(sum / 4.0f, c.expected * 255, 4);
+    }
 }
 
 TEST_F(PictureTest, TheEnabledCameraOfHighestDepthTakesThePictureOver) {
