@@ -5,8 +5,9 @@
 // round from its object's position out to `range` metres (street lights, muzzle flashes).
 // Spot: a point light limited to a cone of `spotAngle` degrees along its forward direction
 // (car lights, the flashlight). Point and spot lights cast no shadows; each drawn batch takes
-// at most RenderFrame::kMaxLightsPerBatch of them, the ones that light it most, and lamps far
-// from the camera fade out to light nothing (their glow meshes still show them).
+// at most RenderFrame::kMaxLightsPerBatch of them (a large one, the ground or a city tile,
+// kMaxLightsPerLargeBatch), the ones that light most of it in view, and lamps far from the
+// camera fade out to light nothing (their glow meshes still show them).
 //
 // The sun's shadow map is cast by the renderers whose castShadows is on; content turns it off
 // for what never moves (the city's tiles and street furniture), so the map is kept for the
