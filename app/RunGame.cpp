@@ -22,7 +22,6 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
-#include "engine/media/MovieModule.h"
 #include "engine/net/NetSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
@@ -140,9 +139,6 @@ int runGame(int argc, char** argv) {
         enterLevel(*opt.level);
         first = "GamePlay";
     }
-    // The normal start plays the splash movie within its first frames: its decoder loads
-    // meanwhile, once the window and the sound device (whose libraries load too) are open.
-    if (first == kStartScene) engine::MovieModule::prefetch();
     if (auto err = engine::SceneManager::loadNow(first)) {
         std::fprintf(stderr, "steelwarden: cannot start: %s\n", err->text().c_str());
         return 1;

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include <filesystem>
-#include <future>
 #include <mutex>
 #include <vector>
 
@@ -23,11 +22,6 @@ std::mutex& guard() {
 }
 std::weak_ptr<MovieModule>& current() {
     static std::weak_ptr<MovieModule> held;
-    return held;
-}
-// The prefetched module, until an acquire() takes it over.
-std::shared_ptr<MovieModule>& prefetched() {
-    static std::shared_ptr<MovieModule> held;
     return held;
 }
 std::string& testPath() {
@@ -55,29 +49,7 @@ std::vector<std::string> candidates() {
 
 std::shared_ptr<MovieModule> MovieModule::acquire(std::string& error) {
     std::lock_guard lock(guard());
-    if (auto held = current().lock()) {
-        prefetched().reset();  // the caller holds it now; it goes when the last user lets go
-        return held;
-    }
-    return load(error);
-}
-
-void MovieModule::prefetch() {
-    // Made before the thread's future, so they outlive the wait for it at exit.
-    guard();
-    current();
-    prefetched();
-    // Waited for at exit (a future from std::async joins its thread when destroyed).
-    static std::future<void> loading;
-    if (loading.valid()) return;
-    loading = std::async(std::launch::async, [] {
-        std::lock_guard lock(guard());
-        std::string error;
-        if (current().expired()) prefetched() = load(error);  // a failure is told at the real open
-    });
-}
-
-std::shared_ptr<MovieModule> MovieModule::load(std::string& error) {
+    if (auto held = current().lock()) return held;
     std::string tried;
     auto note = [&tried](const std::string& why) { tried += (tried.empty() ? "" : "; ") + why; };
     for (const std::string& path : candidates()) {

@@ -20,17 +20,12 @@ class MovieModule {
     // or unfit.
     static std::shared_ptr<MovieModule> acquire(std::string& error);
     static bool loaded();  // someone holds the module now
-    // Loads the module on a thread of its own and holds it for the next acquire(), which takes
-    // the hold over: the movie that starts a run then does not stall its first frame on the
-    // loader (tens of ms on a phone). For a start that is sure to play one.
-    static void prefetch();
     // Tests point this at a file that is missing or is not the module; empty: the normal search.
     static void setPathForTests(std::string path);
 
     std::unique_ptr<MovieCodec> create() const;
 
   private:
-    static std::shared_ptr<MovieModule> load(std::string& error);  // guard() held
     MovieModule(void* handle, SwMovieCodecCreateFn create) : handle_(handle), create_(create) {}
     void* handle_;
     SwMovieCodecCreateFn create_;

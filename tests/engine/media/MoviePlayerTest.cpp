@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <thread>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Describe.h"
@@ -233,16 +231,6 @@ TEST_F(Playback, TheDecodingModuleIsLoadedOnlyWhileAMoviePlays) {
     ASSERT_TRUE(player->finished());
     EXPECT_FALSE(engine::MovieModule::loaded());
 
-    ASSERT_TRUE(player->play(movie_));
-    h.step(5, 1.0 / 60);
-    player->skip();
-    EXPECT_FALSE(engine::MovieModule::loaded());
-
-    // Loaded ahead for a start's movie, it is held until that movie takes it over, then goes with it.
-    engine::MovieModule::prefetch();
-    for (int i = 0; i < 2500 && !engine::MovieModule::loaded(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_TRUE(engine::MovieModule::loaded());
     ASSERT_TRUE(player->play(movie_));
     h.step(5, 1.0 / 60);
     player->skip();
