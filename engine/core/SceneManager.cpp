@@ -46,9 +46,10 @@ void SceneManager::load(const std::string& name) {
     Engine::current().sceneManager().pending = name;
 }
 
-std::shared_ptr<AsyncLoad> SceneManager::loadAsync(const std::string& name) {
+std::shared_ptr<AsyncLoad> SceneManager::loadAsync(const std::string& name, bool swapWhenReady) {
     auto op = std::make_shared<AsyncLoad>();
     op->name_ = name;
+    op->swapAllowed_ = swapWhenReady;
     std::string file = SceneBuilder::sceneFile(name);
     AsyncLoad* raw = op.get();
     // Reading and parsing happen off the main thread; objects are made on it, at frames' ends.
@@ -183,6 +184,7 @@ bool SceneManagerState::advance(Engine& e, AsyncLoad& op) {
         // The swap wakes the whole scene: a frame of its own, not the end of a slice.
         if (!finishAsyncInFrame) return false;
     }
+    if (!op.swapAllowed_) return false;
     auto roots = std::move(job.roots);
     op.job_.reset();
     install(e, op.name_, std::move(roots));
@@ -191,6 +193,13 @@ bool SceneManagerState::advance(Engine& e, AsyncLoad& op) {
 }
 
 void SceneManagerState::endOfFrame(Engine& e) {
+    // A held load nobody can allow any more (its asker is gone) would block every later one.
+    std::erase_if(async, [](auto& op) {
+        if (op->swapAllowed_ || op.use_count() > 1) return false;
+        log("scene \"" + op->name_ + "\" dropped: its swap was held and nobody can allow it");
+        op->job_.reset();
+        return true;
+    });
     // One scene change per frame, and one background load building or preloading at a time, so
     // their slices do not add up within a frame.
     auto busy = std::find_if(async.begin(), async.end(), [](auto& op) { return op->job_ != nullptr; });

@@ -34,6 +34,9 @@ class AsyncLoad {
     bool isDone() const { return done_.load(); }
     bool failed() const { return failed_.load(); }
     const std::string& sceneName() const { return name_; }
+    // A load asked for with its swap held is made ready and then waits; allowSwap() lets it swap
+    // in at the next frame's end. Dropped, unswapped, once nobody holds it to allow it.
+    void allowSwap() { swapAllowed_ = true; }
 
   private:
     friend class SceneManagerState;
@@ -41,6 +44,7 @@ class AsyncLoad {
     std::string name_;
     std::atomic<float> progress_{0};
     std::atomic<bool> done_{false}, failed_{false};
+    bool swapAllowed_ = true;
     std::future<std::shared_ptr<const nlohmann::json>> parsed_;  // null: error_ says why
     LoadError error_;
     std::unique_ptr<SceneBuildJob> job_;  // once parsed: the objects being built, then preloaded
@@ -49,7 +53,9 @@ class AsyncLoad {
 class SceneManager {
   public:
     static void load(const std::string& name);
-    static std::shared_ptr<AsyncLoad> loadAsync(const std::string& name);
+    // `swapWhenReady` false: made ready in the background, swapped in once allowed (a splash
+    // that must still show for a while prepares its successor meanwhile).
+    static std::shared_ptr<AsyncLoad> loadAsync(const std::string& name, bool swapWhenReady = true);
     static std::string activeSceneName();
     // Load at once, outside the frame loop (start-up, tools, tests). Returns the error, if any.
     static std::optional<LoadError> loadNow(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Describe.h"
@@ -66,6 +67,10 @@ bool MoviePlayer::play(const std::string& name) {
 
 void MoviePlayer::skip() {
     if (state_ != State::Playing) return;
+    // How long it was watched: start-up figures leave that out.
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", time());
+    log("movie " + std::filesystem::path(path_).filename().string() + " skipped at " + seconds + " s");
     skipped_ = true;
     finish(nullptr);
 }

@@ -47,18 +47,6 @@ RenderWarmUp::~RenderWarmUp() = default;
 
 void RenderWarmUp::add(const MeshRenderer& r, bool skinned) {
     bool cast = r.castShadows, receive = r.receiveShadows && !r.shadowsOnly;
-    if (r.meshData() && !skinned && !r.sharedMaterials().empty()) {
-        // Drawn once itself too: the first pass over a big mesh's vertices costs a software
-        // renderer more than later ones (its memory, the vertex stage's buffers growing).
-        Item item;
-        item.mesh = r.meshData();
-        item.materials.assign(r.sharedMaterials().begin(), r.sharedMaterials().end());
-        firstOfKind(item, "mesh" + std::to_string(reinterpret_cast<uintptr_t>(item.mesh.get())));
-        item.receiveShadows = receive;
-        item.castShadows = cast;
-        item.shadowsOnly = r.shadowsOnly;
-        queue_.push_back(std::move(item));
-    }
     for (auto& m : r.sharedMaterials()) {
         if (!m || m->isSky()) continue;
         std::string key = std::string(skinned ? "S" : "s") + (m->lit() ? "L" : "u") +
@@ -69,10 +57,41 @@ void RenderWarmUp::add(const MeshRenderer& r, bool skinned) {
         item.material = m;
         firstOfKind(item, key);
         item.skinned = skinned;
+        if (!item.draw) {
+            if (m->texture) queue_.push_back(std::move(item));  // its kind is made: the upload only
+            continue;
+        }
+        // Each variant the batch may be drawn with (in the sun's shadow or not, near a lamp or
+        // not; unlit materials take neither) and its shadow an item of its own: a software
+        // driver compiles each at its first draw, and several in one slice stall that frame.
+        bool shadows = RenderSystem::shadowsAllowed;
+        int shadings = m->lit() && receive && shadows ? 2 : 1, lampings = m->lit() ? 2 : 1;
+        for (int shadowed = 0; shadowed < shadings && !r.shadowsOnly; ++shadowed)
+            for (int lamps = 0; lamps < lampings; ++lamps) {
+                Item v = item;
+                v.receiveShadows = shadowed != 0;
+                v.lamps = static_cast<uint8_t>(lamps);
+                queue_.push_back(std::move(v));
+            }
+        if (cast && m->castShadows && !m->transparent && shadows) {
+            Item c = item;
+            c.castShadows = true;
+            c.shadowsOnly = true;
+            queue_.push_back(std::move(c));
+        }
+    }
+    if (r.meshData() && !skinned && !r.sharedMaterials().empty()) {
+        // Drawn once itself too: the first pass over a big mesh's vertices costs a software
+        // renderer more than later ones (its memory, the vertex stage's buffers growing). After
+        // its materials, so that it meets their variants made.
+        Item item;
+        item.mesh = r.meshData();
+        item.materials.assign(r.sharedMaterials().begin(), r.sharedMaterials().end());
+        firstOfKind(item, "mesh" + std::to_string(reinterpret_cast<uintptr_t>(item.mesh.get())));
         item.receiveShadows = receive;
         item.castShadows = cast;
         item.shadowsOnly = r.shadowsOnly;
-        if (item.draw || m->texture) queue_.push_back(std::move(item));
+        queue_.push_back(std::move(item));
     }
 }
 
@@ -157,27 +176,16 @@ void RenderWarmUp::run(RenderBackend& backend, const Item& item) {
         f.sky = m;
         v.clearFlags = Camera::kClearSky;
     } else if (m) {
-        const Mesh* mesh = item.skinned ? skinnedStandIn_.get() : standIn_.get();
-        if (!item.shadowsOnly) {
-            // Every variant the batch may be drawn with: in the sun's shadow or not, near a lamp
-            // or not; unlit materials take neither.
-            for (int shadowed = 0; shadowed < (m->lit() && item.receiveShadows && f.shadow.enabled ? 2 : 1);
-                 ++shadowed)
-                for (int lamps = 0; lamps < (m->lit() ? 2 : 1); ++lamps) {
-                    MeshBatch b;
-                    b.mesh = mesh;
-                    b.material = m;
-                    b.instanceCount = 1;
-                    b.receiveShadows = shadowed != 0;
-                    b.lightCount = static_cast<uint8_t>(lamps);
-                    (m->transparent ? v.transparent : v.opaque).push_back(b);
-                }
-        }
-        if (item.castShadows && m->castShadows && !m->transparent && f.shadow.enabled) {
-            MeshBatch b;
-            b.mesh = mesh;
-            b.instanceCount = 1;
-            f.shadow.casters.push_back(b);
+        MeshBatch b;
+        b.mesh = item.skinned ? skinnedStandIn_.get() : standIn_.get();
+        b.instanceCount = 1;
+        if (item.shadowsOnly) {
+            if (f.shadow.enabled) f.shadow.casters.push_back(b);
+        } else {
+            b.material = m;
+            b.receiveShadows = item.receiveShadows;
+            b.lightCount = item.lamps;
+            (m->transparent ? v.transparent : v.opaque).push_back(b);
         }
     } else if (item.sprite) {
         BillboardVertex q[6] = {{{-1, -1, 0}, {0, 0}, {1, 1, 1, 1}},  {{0, 1, 0}, {0.5f, 1}, {1, 1, 1, 1}},

@@ -8,6 +8,7 @@
 // of a background load (or at once by a load outside the frame loop).
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <set>
@@ -52,6 +53,7 @@ class RenderWarmUp {
         std::string kind;
         bool skinned = false, receiveShadows = true, castShadows = true, shadowsOnly = false,
              additive = false;
+        uint8_t lamps = 0;  // a material's draw: the lamps it is lit by
     };
     void run(RenderBackend& backend, const Item& item);
     void firstOfKind(Item& item, std::string kind);  // sets item.draw: no such draw made yet

@@ -32,6 +32,9 @@ engine::Routine SplashVideo::run() {
     co_await m->untilFinished();
     prepareRewardedVideo();
     if (auto* l = loadingScreen.get()) l->setActive(true);
+    // Made behind the loading screen during the wait, woken when the wait is over: the menu then
+    // follows the wait rather than a second of loading after it.
+    auto load = engine::SceneManager::loadAsync(sceneToLoad, false);
     co_await engine::wait(2.0);
-    engine::SceneManager::loadAsync(sceneToLoad);
+    load->allowSwap();
 }

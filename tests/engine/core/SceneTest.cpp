@@ -267,6 +267,49 @@ TEST_F(Scenes, ABackgroundLoadOfAFaultyFileLeavesTheSceneAndWhatWasHalfMadeNever
         std::count_if(journal().begin(), journal().end(), [](auto& s) { return s.ends_with(".awake"); }), 0);
 }
 
+TEST_F(Scenes, AHeldLoadIsMadeReadyButSwapsOnlyOnceAllowedAndWakesOnce) {
+    content.write(
+        "scenes/Ticker.scene.json",
+        R"({"objects": [{"name": "Ticker", "components": [{"type": "Probe", "label": "ticker"}]}]})");
+    ASSERT_EQ(h.load("Ticker"), "");
+    journal().clear();
+    auto op = engine::SceneManager::loadAsync("Level", false);
+    auto& j = journal();
+    auto count = [&](const std::string& what) { return std::count(j.begin(), j.end(), what); };
+    for (int i = 0; i < 5000 && count("crate b.preload") == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        h.step();
+    }
+    ASSERT_EQ(count("crate b.preload"), 1) << "made ready while held";
+    for (int i = 0; i < 30; ++i) h.step();
+    EXPECT_FALSE(op->isDone());
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "Ticker") << "the old scene goes on";
+    EXPECT_EQ(count("world.awake"), 0) << "nothing of the held scene woke";
+
+    op->allowSwap();
+    h.step();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "Level");
+    for (int i = 0; i < 5; ++i) h.step();
+    for (const char* once : {"world.awake", "world.start", "door.awake", "crate b.awake", "crate b.start"})
+        EXPECT_EQ(count(once), 1) << once;
+    EXPECT_EQ(count("crate b.preload"), 1) << "prepared once";
+
+    // Its asker gone (the splash replaced first), a held load is dropped and blocks no other.
+    auto orphan = engine::SceneManager::loadAsync("Ticker", false);
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        h.step();
+    }
+    orphan.reset();
+    h.step();
+    EXPECT_TRUE(h.engine().sceneManager().async.empty());
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "Level");
+    auto next = engine::SceneManager::loadAsync("Empty");
+    framesUntilDone(h, *next);
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "Empty");
+}
+
 struct BadFile {
     const char* what;
     std::string text;

@@ -1,6 +1,7 @@
 // What a scene load draws ahead: every variant a renderer's materials can take, once per kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <tuple>
@@ -51,20 +52,29 @@ class WarmUpTest : public testing::Test {
     void work() {
         ASSERT_TRUE(render_->warmUp()->step(*backend_, std::chrono::steady_clock::time_point::max()));
     }
-    // The kinds drawn on the stand-in, and how many shadow casters were drawn with them.
-    std::set<Variant> variants(int* casters = nullptr) {
+    static bool standIn(const engine::MeshBatch& b) {
+        return b.mesh->submeshes.size() == 1 && b.mesh->indices.size() == 3;
+    }
+    // The kinds drawn on the stand-in, how many shadow casters were drawn on it, and the most
+    // stand-in draws any one step made.
+    std::set<Variant> variants(int* casters = nullptr, int* mostInAStep = nullptr) {
         std::set<Variant> out;
         for (auto& f : backend_->warmed) {
-            bool standIn = false;
+            int inThisStep = 0;
             for (auto& v : f.views)
                 for (auto* list : {&v.opaque, &v.transparent})
                     for (auto& b : *list)
-                        if (b.mesh->submeshes.size() == 1 && b.mesh->indices.size() == 3) {
-                            standIn = true;
+                        if (standIn(b)) {
+                            ++inThisStep;
                             out.insert(
                                 {b.material, b.receiveShadows, b.lightCount > 0, list == &v.transparent});
                         }
-            if (casters && standIn) *casters += static_cast<int>(f.shadow.casters.size());
+            for (auto& b : f.shadow.casters)
+                if (standIn(b)) {
+                    ++inThisStep;
+                    if (casters) ++*casters;
+                }
+            if (mostInAStep) *mostInAStep = std::max(*mostInAStep, inThisStep);
         }
         return out;
     }
@@ -81,17 +91,19 @@ TEST_F(WarmUpTest, EachMaterialIsDrawnInEveryVariantItCanTakeOncePerKind) {
     auto* mr = renderer({lit, unlit, glow});
     render_->warmUp()->add(*mr, false);
     work();
-    int casters = 0;
-    EXPECT_EQ(variants(&casters), (std::set<Variant>{{lit.get(), false, false, false},
-                                                     {lit.get(), false, true, false},
-                                                     {lit.get(), true, false, false},
-                                                     {lit.get(), true, true, false},
-                                                     {unlit.get(), false, false, false},
-                                                     {glow.get(), false, false, true},
-                                                     {glow.get(), false, true, true},
-                                                     {glow.get(), true, false, true},
-                                                     {glow.get(), true, true, true}}));
+    int casters = 0, mostInAStep = 0;
+    EXPECT_EQ(variants(&casters, &mostInAStep), (std::set<Variant>{{lit.get(), false, false, false},
+                                                                   {lit.get(), false, true, false},
+                                                                   {lit.get(), true, false, false},
+                                                                   {lit.get(), true, true, false},
+                                                                   {unlit.get(), false, false, false},
+                                                                   {glow.get(), false, false, true},
+                                                                   {glow.get(), false, true, true},
+                                                                   {glow.get(), true, false, true},
+                                                                   {glow.get(), true, true, true}}));
     EXPECT_EQ(casters, 2) << "the opaque ones cast shadows; the glow does not";
+    // A software driver compiles a variant at its first draw; two in one step stall that frame.
+    EXPECT_EQ(mostInAStep, 1);
     bool meshItself = std::any_of(backend_->warmed.begin(), backend_->warmed.end(), [&](auto& f) {
         return !f.views.empty() && !f.views[0].opaque.empty() &&
                f.views[0].opaque[0].mesh == mr->meshData().get();
