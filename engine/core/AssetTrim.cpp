@@ -25,6 +25,16 @@ void AssetTrim::remove(Id id) {
     trims().erase(id);
 }
 
+void AssetTrim::keepBigBlocksOutOfHeap() {
+#ifdef __GLIBC__
+    // glibc raises its threshold for a system block to the largest one freed so far: after the
+    // movie's frames it is megabytes, and every texture's pixels, atlas and decode buffer then
+    // lands in the heap, which cannot give back the holes they leave under what came after
+    // (40 MB in play reached through the menu). Setting it fixes it at glibc's starting value.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 void AssetTrim::run() {
     auto copy = trims();  // a trim may free something whose cache then goes away
     for (auto& [id, trim] : copy) trim();
