@@ -7,11 +7,12 @@
 PATH is a level number (`--level N --autoplay --seed 1`, straight into play), `menu` (consent
 given, then two taps that skip the movie and start the first level, and play until the run ends)
 or `play` (the way a player gets there: consent given in one run; in the next the movie plays
-through, then PlayButton at 6 s and LevelCard1 at 8 s; the level is in play by about 10 s and the
-run quits after --frames / 60 seconds more). Each is run --runs times, each in a fresh data folder,
-through xvfb-run on the software renderer when there is no display; one JSON line per path gives
-the medians of the game's own "memory: resident N MB, peak N MB" at the end of the run, every
-run's figure, and the median of what its live textures hold ("textures: ... N MB").
+through, about 6 s, then PlayButton at 8 s and LevelCard1 at 10 s, late enough for a busy machine;
+the level is in play by about 12 s and the run quits after --frames / 60 seconds more). Each is
+run --runs times, each in a fresh data folder, through xvfb-run on the software renderer when
+there is no display; one JSON line per path gives the medians of the game's own "memory: resident
+N MB, peak N MB" at the end of the run, every run's figure, and the median of what its live
+textures hold ("textures: ... N MB").
 """
 import argparse
 import json
@@ -29,7 +30,7 @@ TEXTURES = re.compile(r"textures: \d+ alive, \d+ uploaded, ([\d.]+) MB")
 
 CONSENT = "0.5 press YesButton\n"
 MENU_TO_PLAY = "0.6 touch 640 360\n0.8 touch 640 360\n{seconds} quit\n"
-PLAYER_TO_PLAY = "6 press PlayButton\n8 press LevelCard1\n{seconds} quit\n"
+PLAYER_TO_PLAY = "8 press PlayButton\n10 press LevelCard1\n{seconds} quit\n"
 
 
 def run(binary, path, frames, size):
@@ -47,7 +48,7 @@ def run(binary, path, frames, size):
                 if path == "menu":
                     f.write(MENU_TO_PLAY.format(seconds=max(2.0, frames / 60)))
                 else:
-                    f.write(PLAYER_TO_PLAY.format(seconds=10 + max(2.0, frames / 60)))
+                    f.write(PLAYER_TO_PLAY.format(seconds=12 + max(2.0, frames / 60)))
             subprocess.run(base + ["--script", consent], capture_output=True, text=True, env=env)
             args = base + ["--script", play]
         else:
