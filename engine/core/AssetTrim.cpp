@@ -32,8 +32,9 @@ void AssetTrim::keepBigBlocksOutOfHeap() {
     // lands in the heap, which cannot give back the holes they leave under what came after
     // (40 MB in play reached through the menu). Setting it fixes it at glibc's starting value.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    // Fixing it also fixes when the heap's top goes back, at glibc's 128 KB, and the driver's
-    // frees then shrink and regrow it a few times each frame; scene changes trim it anyway.
+    // Setting it also pins the heap's top to go back past 128 KB free, so the driver's frees
+    // shrank and regrew the heap a few times a frame; 2 MB stops that, and scene changes still
+    // trim all of it.
     mallopt(M_TRIM_THRESHOLD, 2 * 1024 * 1024);
 #endif
 }
