@@ -25,6 +25,7 @@
 #include "engine/net/NetSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
 #include "engine/services/DesktopDeviceBridge.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Toast.h"
@@ -175,6 +176,9 @@ int runGame(int argc, char** argv) {
         std::fputs(engine::FrameStats::describe(engine.frameStats().summary()).c_str(), stdout);
         std::printf("memory: resident %.0f MB, peak %.0f MB\n", engine::ResidentMemory::currentMb(),
                     engine::ResidentMemory::peakMb());
+        auto textures = engine::Texture::census();
+        std::printf("textures: %d alive, %d uploaded, %.1f MB\n", textures.count, textures.uploaded,
+                    textures.uploadedMb);
     }
     engine::Store::closeGlobal();
 

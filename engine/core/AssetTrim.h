@@ -14,6 +14,9 @@ class AssetTrim {
     static Id add(std::function<void()> trim);
     static void remove(Id id);
     static void run();
+    // Once, before the first scene: blocks of a picture's size come from the system and go back
+    // to it when freed, so what a scene lets go never stays behind as holes in the heap.
+    static void keepBigBlocksOutOfHeap();
 
     // The usual trim of a cache of shared pointers: drop what nothing outside it holds (a null
     // entry, a load that failed and was reported, stays, so it is not reported again).

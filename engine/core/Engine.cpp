@@ -56,6 +56,7 @@ Engine::Engine() {
         std::abort();
     }
     current_ = this;
+    AssetTrim::keepBigBlocksOutOfHeap();
     scene_ = std::make_unique<Scene>("");
     sceneManager_ = std::make_unique<SceneManagerState>();
 }

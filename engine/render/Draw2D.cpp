@@ -1,6 +1,7 @@
 #include "engine/render/Draw2D.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -30,12 +31,18 @@ void Draw2D::setAccepting(bool on) {
 }
 
 Draw2D::Frame Draw2D::take() {
+    Frame out;
+    take(out);
+    return out;
+}
+
+void Draw2D::take(Frame& into) {
     Queue& q = queue();
-    Frame out = std::move(q.frame);
-    q.frame = {};
+    into.vertices.clear();
+    into.batches.clear();
+    std::swap(into, q.frame);
     // A clip left set by one frame's UI must not clip the next frame's first widgets.
     q.clipped = false;
-    return out;
 }
 
 void Draw2D::append(const Vertex2D* v, size_t count, const Texture* texture) {

@@ -43,6 +43,9 @@ class Draw2D {
     // For the render system: whether calls are kept, and the frame's queue (taken and cleared).
     static void setAccepting(bool on);
     static Frame take();
+    // The same into `into`, whose old contents go and whose storage the next frame's queue keeps:
+    // the overlay's vertices, hundreds of KB, are then not allocated afresh every frame.
+    static void take(Frame& into);
 
   private:
     static void append(const Vertex2D* v, size_t count, const Texture* texture);

@@ -617,13 +617,18 @@ void GlBackend::State::setLocalLights(Program& mesh, const RenderFrame& f, const
 }
 
 void GlBackend::State::drawShadow(const RenderFrame& f) {
-    ensureShadow(f.shadow.enabled ? f.shadow.resolution : 1);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, shadowSize, shadowSize);
+    // Nothing samples the map in a frame without shadows, so such a frame leaves it as it is:
+    // shrinking it and growing it back for the next frame with shadows (a warm-up behind the menu
+    // alternates the two every frame) left full-size maps behind in the driver, 4 MB each on the
+    // software renderer.
+    if (f.shadow.enabled || !shadowTex) ensureShadow(f.shadow.enabled ? f.shadow.resolution : 1);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+    if (!f.shadow.enabled) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
-    if (!f.shadow.enabled || f.shadow.casters.empty()) return;
+    if (f.shadow.casters.empty()) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     // Both faces: thin and open models still shadow; the slope offset keeps acne away.

@@ -291,11 +291,13 @@ void RenderSystem::render() {
 }
 
 void RenderSystem::buildFrame(RenderFrame& f) {
+    Draw2D::Frame overlay = std::move(f.overlay);  // last frame's: its storage takes this one's
     f = RenderFrame{};
     f.width = Screen::width();
     f.height = Screen::height();
     f.sceneScale = renderScale;
-    f.overlay = Draw2D::take();
+    Draw2D::take(overlay);
+    f.overlay = std::move(overlay);
     f.ambientSky = RenderSettings::ambientSkyColor();
     f.ambientEquator = RenderSettings::ambientEquatorColor();
     f.ambientGround = RenderSettings::ambientGroundColor();

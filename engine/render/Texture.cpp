@@ -16,6 +16,16 @@ std::mutex gMutex;
 std::unordered_map<std::string, std::weak_ptr<Texture>> gLoaded;
 std::unordered_set<std::string> gReported;  // files already logged as missing
 
+// Leaked on purpose: textures in other static caches die after this file's statics.
+struct Alive {
+    std::mutex mutex;
+    std::unordered_set<const Texture*> textures;
+};
+Alive& alive() {
+    static Alive* all = new Alive;
+    return *all;
+}
+
 Texture::FileResolver gResolver;  // guarded by gMutex
 
 std::string resolve(const std::string& file) {
@@ -29,6 +39,28 @@ std::string resolve(const std::string& file) {
 }
 
 }  // namespace
+
+Texture::Texture() {
+    std::lock_guard lock(alive().mutex);
+    alive().textures.insert(this);
+}
+
+Texture::~Texture() {
+    std::lock_guard lock(alive().mutex);
+    alive().textures.erase(this);
+}
+
+Texture::Census Texture::census() {
+    std::lock_guard lock(alive().mutex);
+    Census c;
+    for (const Texture* t : alive().textures) {
+        ++c.count;
+        if (!t->gpu_) continue;
+        ++c.uploaded;
+        c.uploadedMb += static_cast<double>(t->width_) * t->height_ * 4 / (1024.0 * 1024.0);
+    }
+    return c;
+}
 
 void Texture::setFileResolver(FileResolver resolver) {
     std::lock_guard lock(gMutex);

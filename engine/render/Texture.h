@@ -17,6 +17,11 @@ namespace engine {
 
 class Texture {
   public:
+    Texture();
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
     static std::shared_ptr<Texture> fromPixels(int w, int h, const uint8_t* rgba);  // copies the pixels
     // Gives the pixels again (w x h x 4 bytes) after the copy was let go; empty when it cannot.
     using Refill = std::function<std::vector<uint8_t>()>;
@@ -30,6 +35,14 @@ class Texture {
     // places (the fetched art) installs its own lookup. An empty function restores the default.
     using FileResolver = std::function<std::string(const std::string&)>;
     static void setFileResolver(FileResolver resolver);
+
+    // Every texture alive, the GPU's copy counted at w x h x 4 bytes (on a software renderer it is
+    // process memory): what --stats prints, so a picture kept past its scene shows.
+    struct Census {
+        int count = 0, uploaded = 0;
+        double uploadedMb = 0;
+    };
+    static Census census();
 
     int width() const { return width_; }
     int height() const { return height_; }

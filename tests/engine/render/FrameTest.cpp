@@ -246,6 +246,11 @@ TEST_F(FrameTest, OverlayKeepsCallOrderAndSplitsOnTextureOrClip) {
     EXPECT_EQ(o.batches[3].count, 3u);
     EXPECT_EQ(o.vertices[6].x, 10);
     EXPECT_TRUE(step().overlay.batches.empty()) << "each frame starts with an empty overlay";
+    engine::Draw2D::quad(5, 5, 1, 1, {1, 1, 1, 1});
+    const auto& reused = step().overlay;  // drawn into the storage of two frames ago
+    ASSERT_EQ(reused.batches.size(), 1u);
+    EXPECT_EQ(reused.batches[0].first, 0u);
+    EXPECT_EQ(reused.vertices.size(), 6u) << "an earlier frame's vertices came back";
 }
 
 TEST(Draw2DTest, CallsWithoutARenderSystemAreDropped) {

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -188,6 +189,16 @@ TEST_F(PictureTest, SunCastsAShadowOnTheGround) {
     auto withShadow = capture();
     sunLight_->shadows = false;
     auto without = capture();
+    // Frames without shadows keep the map they had: the next frame with shadows draws it afresh.
+    sunLight_->shadows = true;
+    auto again = capture();
+    int changed = 0;
+    for (size_t i = 0; i < withShadow.size(); ++i)
+        if (std::abs(again[i].r - withShadow[i].r) + std::abs(again[i].g - withShadow[i].g) +
+                std::abs(again[i].b - withShadow[i].b) >
+            6)
+            ++changed;
+    EXPECT_EQ(changed, 0) << "the shadow differs after a frame without shadows";
     int darker = 0, brighter = 0;
     for (size_t i = 0; i < withShadow.size(); ++i) {
         int d = (without[i].r + without[i].g + without[i].b) -
