@@ -85,7 +85,10 @@ std::unique_ptr<Display> openDisplay(engine::Engine& engine, const Options& opti
     if (!window) return nullptr;
     engine::registerRenderTypes();
     auto* windowPtr = window.get();
-    auto& render = engine.addSystem<engine::RenderSystem>(std::make_unique<engine::GlBackend>());
+    auto backend = std::make_unique<engine::GlBackend>();
+    // Screenshots read the last frame back; a frame drawn straight into the window is gone at the swap.
+    backend->keepFrames = !options.screenshot.empty() || !options.script.empty();
+    auto& render = engine.addSystem<engine::RenderSystem>(std::move(backend));
     // Start-up figures: when the first frame, and the first frame of each new scene (the main
     // menu is "GamePlay"'s), reached the screen.
     render.setPresenter([windowPtr, shown = std::string(), first = true]() mutable {
