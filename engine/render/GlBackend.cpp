@@ -231,6 +231,7 @@ struct GlBackend::State {
     GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
     int scaledWidth = 0, scaledHeight = 0;
     bool haveFrame = false;
+    bool windowDepth = false;  // whether the window's own framebuffer has a depth buffer
     GLint maxTexture = 4096;
     size_t instanceCapacity = 0, spriteCapacity = 0, overlayCapacity = 0;
     bool warnedBigTexture = false;
@@ -275,6 +276,11 @@ bool GlBackend::State::init() {
         return false;
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    GLint depthType = GL_NONE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &depthType);
+    windowDepth = depthType != GL_NONE;
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceVbo);
 
@@ -855,6 +861,10 @@ void GlBackend::contextLost() {
 std::string GlBackend::rendererName() const {
     const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return r ? r : "";
+}
+
+bool GlBackend::keepsFrames() const {
+    return keepFrames || !presentToWindow || !s_->windowDepth;
 }
 
 void GlBackend::finish() {

@@ -28,9 +28,10 @@ class GlBackend : public RenderBackend {
     // Draw into the offscreen target only (tests and benchmarks read it back).
     bool presentToWindow = true;
     // Keep each frame offscreen for readPixels, at the cost of a full-frame copy to the window
-    // and the target's memory: for runs that take screenshots.
+    // and the target's memory: for runs that take screenshots. Frames are kept too when the
+    // window has no depth buffer of its own.
     bool keepFrames = false;
-    bool keepsFrames() const { return keepFrames || !presentToWindow; }
+    bool keepsFrames() const;
     std::string rendererName() const;  // GL_RENDERER
     void finish();                     // wait until the GPU has drawn everything (measurements)
 

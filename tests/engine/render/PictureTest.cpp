@@ -456,6 +456,28 @@ TEST_F(PictureTest, FramesGoStraightToTheWindowUnlessKept) {
     EXPECT_LE(diff(windowPixel(kWidth / 2, kHeight / 2), kept[0]), 2) << "and still shown";
 }
 
+// A window without a depth buffer of its own cannot take the scene straight: its frames are kept.
+TEST_F(PictureTest, AWindowWithoutDepthKeepsItsFrames) {
+    harness_.reset();
+    engine::WindowOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.hidden = true;
+    o.gles = testing_support::testsOnGles();
+    o.depthBuffer = false;
+    std::string error;
+    auto flat = engine::SdlWindow::open(o, error);
+    ASSERT_TRUE(flat) << error;
+    SetUp();
+    static_cast<engine::GlBackend*>(render_->backend())->presentToWindow = true;
+    frame();
+    EXPECT_TRUE(isReddish(centre()));
+    EXPECT_TRUE(near(corner(), kBlue));
+    harness_.reset();
+    flat.reset();
+    window_->restoreContext(error);
+}
+
 // A pose blended on the CPU changes the vertices in place; the next frame draws the new shape.
 TEST_F(PictureTest, VerticesChangedInPlaceAreDrawnAnew) {
     auto mesh = engine::Mesh::box();
