@@ -76,7 +76,10 @@ class SdlDisplay : public Display {
 }  // namespace
 
 std::unique_ptr<Display> openDisplay(engine::Engine& engine, const Options& options, std::string& error) {
+    // Screenshots read the last frame back; a frame drawn straight into the window is gone at the swap.
+    bool keepFrames = !options.screenshot.empty() || !options.script.empty();
     engine::WindowOptions wo;
+    wo.depthBuffer = !keepFrames;
     wo.width = options.width;
     wo.height = options.height;
     wo.fullscreen = options.fullscreen;
@@ -85,7 +88,9 @@ std::unique_ptr<Display> openDisplay(engine::Engine& engine, const Options& opti
     if (!window) return nullptr;
     engine::registerRenderTypes();
     auto* windowPtr = window.get();
-    auto& render = engine.addSystem<engine::RenderSystem>(std::make_unique<engine::GlBackend>());
+    auto backend = std::make_unique<engine::GlBackend>();
+    backend->keepFrames = keepFrames;
+    auto& render = engine.addSystem<engine::RenderSystem>(std::move(backend));
     // Start-up figures: when the first frame, and the first frame of each new scene (the main
     // menu is "GamePlay"'s), reached the screen.
     render.setPresenter([windowPtr, shown = std::string(), first = true]() mutable {

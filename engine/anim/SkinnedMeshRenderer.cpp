@@ -129,7 +129,7 @@ void SkinnedMeshRenderer::posed() {
         mesh_->vertices[i].normal = normals[i];
     }
     mesh_->computeBounds();
-    mesh_->gpu().reset();  // the renderer uploads the new pose at its next draw
+    mesh_->verticesChanged();
 }
 
 // The vertices stay in the bind pose; only the palette changes. The bounds are the bind box

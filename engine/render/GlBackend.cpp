@@ -35,6 +35,7 @@ struct GlMesh : GpuHandle {
     std::weak_ptr<DeleteQueue> queue;
     uint64_t generation = 0;
     GLuint vao = 0, vbo = 0, ibo = 0, skinVbo = 0;
+    uint32_t vertexVersion = 0;
     ~GlMesh() override {
         auto q = queue.lock();
         if (!q) return;
@@ -216,8 +217,12 @@ struct GlBackend::State {
            samplerShadow = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
+    // The kept frame (keepFrames, or drawing for read-back only); otherwise frames go straight
+    // into the window's back buffer.
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
-    int width = 0, height = 0;
+    int sceneWidth = 0, sceneHeight = 0;
+    GLuint frameFbo = 0;        // this frame's target: sceneFbo, or 0 for the window
+    int width = 0, height = 0;  // this frame's size
     // Where warm-up frames go: the scene target's formats, a few pixels.
     GLuint warmFbo = 0, warmColor = 0, warmDepth = 0;
     int warmWidth = 0, warmHeight = 0;
@@ -226,6 +231,7 @@ struct GlBackend::State {
     GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
     int scaledWidth = 0, scaledHeight = 0;
     bool haveFrame = false;
+    bool windowDepth = false;  // whether the window's own framebuffer has a depth buffer
     GLint maxTexture = 4096;
     size_t instanceCapacity = 0, spriteCapacity = 0, overlayCapacity = 0;
     bool warnedBigTexture = false;
@@ -234,6 +240,7 @@ struct GlBackend::State {
     bool init();
     void drain();
     bool ensureTarget(int w, int h);  // true when it was made anew
+    void dropTarget();
     void ensureScaled(int w, int h);
     void ensureShadow(int size);
     // Mipmaps are made on first use by a mipmapped sampler: the UI's full-screen pictures never
@@ -269,6 +276,11 @@ bool GlBackend::State::init() {
         return false;
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    GLint depthType = GL_NONE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &depthType);
+    windowDepth = depthType != GL_NONE;
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceVbo);
 
@@ -346,7 +358,7 @@ void GlBackend::State::reset() {
     depthTried[0] = depthTried[1] = false;
     emptyVao = instanceVbo = spriteVao = spriteVbo = overlayVao = overlayVbo = white = 0;
     samplerRepeat = samplerRepeatNearest = samplerClamp = samplerClampNearest = samplerShadow = 0;
-    shadowFbo = shadowTex = sceneFbo = sceneColor = sceneDepth = 0;
+    shadowFbo = shadowTex = sceneFbo = sceneColor = sceneDepth = sceneWidth = sceneHeight = frameFbo = 0;
     warmFbo = warmColor = warmDepth = warmWidth = warmHeight = 0;
     scaledFbo = scaledColor = scaledDepth = 0;
     shadowSize = width = height = scaledWidth = scaledHeight = 0;
@@ -395,9 +407,18 @@ bool makeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int& width, int& heig
 }
 
 bool GlBackend::State::ensureTarget(int w, int h) {
-    if (!makeTarget(sceneFbo, sceneColor, sceneDepth, width, height, w, h)) return false;
+    if (!makeTarget(sceneFbo, sceneColor, sceneDepth, sceneWidth, sceneHeight, w, h)) return false;
     haveFrame = false;
     return true;
+}
+
+void GlBackend::State::dropTarget() {
+    if (!sceneFbo) return;
+    glDeleteFramebuffers(1, &sceneFbo);
+    glDeleteRenderbuffers(1, &sceneColor);
+    glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = sceneWidth = sceneHeight = 0;
+    haveFrame = false;
 }
 
 void GlBackend::State::ensureScaled(int w, int h) {
@@ -473,18 +494,29 @@ GlMesh* GlBackend::State::upload(const Mesh& m) {
     auto* h = dynamic_cast<GlMesh*>(slot.get());
     {
         std::lock_guard lock(queue->mutex);
-        if (h && h->generation == queue->generation) return h;
+        if (h && h->generation == queue->generation && h->vertexVersion == m.vertexVersion()) return h;
+    }
+    if (h && h->generation == queue->generation) {
+        // A new pose: a fresh store for the vertices (the last one may still be read by frames
+        // in flight), the triangles and attribute layout kept.
+        h->vertexVersion = m.vertexVersion();
+        glBindBuffer(GL_ARRAY_BUFFER, h->vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
+                     m.vertices.data(), GL_STREAM_DRAW);
+        return h;
     }
     auto fresh = std::make_unique<GlMesh>();
     fresh->queue = queue;
     fresh->generation = queue->generation;
+    fresh->vertexVersion = m.vertexVersion();
     glGenVertexArrays(1, &fresh->vao);
     glGenBuffers(1, &fresh->vbo);
     glGenBuffers(1, &fresh->ibo);
     glBindVertexArray(fresh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, fresh->vbo);
+    // Posed on the CPU, its vertices change every frame.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
-                 m.vertices.data(), GL_STATIC_DRAW);
+                 m.vertices.data(), m.vertexVersion() ? GL_STREAM_DRAW : GL_STATIC_DRAW);
     auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
@@ -753,7 +785,7 @@ void GlBackend::State::drawSprites(const RenderFrame& f, const ViewPass& v) {
 }
 
 void GlBackend::State::drawView(const RenderFrame& f, const ViewPass& v, bool scaled) {
-    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? scaledFbo : sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? scaledFbo : frameFbo);
     // The view's rectangle in the target's pixels; edges are rounded so that views side by side
     // still meet.
     float sx = scaled ? static_cast<float>(scaledWidth) / static_cast<float>(width) : 1.0f,
@@ -791,7 +823,7 @@ void GlBackend::State::drawView(const RenderFrame& f, const ViewPass& v, bool sc
 void GlBackend::State::drawOverlay(const RenderFrame& f) {
     const auto& o = f.overlay;
     if (o.batches.empty()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -840,6 +872,10 @@ std::string GlBackend::rendererName() const {
     return r ? r : "";
 }
 
+bool GlBackend::keepsFrames() const {
+    return keepFrames || !presentToWindow || !s_->windowDepth;
+}
+
 void GlBackend::finish() {
     glFinish();
 }
@@ -855,11 +891,11 @@ void GlBackend::upload(const Mesh& mesh) {
 void GlBackend::warmUp(const RenderFrame& f) {
     State& s = *s_;
     if (!s.init()) return;
-    // The window's own target and its copy to the window are made and used once here too: the
+    // A kept frame's target and its copy to the window are made and used once here too: the
     // first frame would pay for their memory and the copy's compiled code.
-    if (s.ensureTarget(std::max(1, f.width), std::max(1, f.height))) {
+    if (keepsFrames() && s.ensureTarget(std::max(1, f.width), std::max(1, f.height))) {
         glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
-        glViewport(0, 0, s.width, s.height);
+        glViewport(0, 0, s.sceneWidth, s.sceneHeight);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glClearColor(0, 0, 0, 1);
@@ -868,8 +904,8 @@ void GlBackend::warmUp(const RenderFrame& f) {
             // Into the back buffer, which the next frame covers whole before it is shown.
             glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT,
-                              GL_NEAREST);
+            glBlitFramebuffer(0, 0, s.sceneWidth, s.sceneHeight, 0, 0, s.sceneWidth, s.sceneHeight,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -886,8 +922,8 @@ void GlBackend::warmUp(const RenderFrame& f) {
         std::swap(s.sceneFbo, s.warmFbo);
         std::swap(s.sceneColor, s.warmColor);
         std::swap(s.sceneDepth, s.warmDepth);
-        std::swap(s.width, s.warmWidth);
-        std::swap(s.height, s.warmHeight);
+        std::swap(s.sceneWidth, s.warmWidth);
+        std::swap(s.sceneHeight, s.warmHeight);
     };
     bool hadFrame = s.haveFrame, present = presentToWindow;
     swapTargets();
@@ -902,7 +938,14 @@ void GlBackend::draw(const RenderFrame& f) {
     State& s = *s_;
     if (!s.init()) return;
     s.drain();
-    s.ensureTarget(std::max(1, f.width), std::max(1, f.height));
+    s.width = std::max(1, f.width);
+    s.height = std::max(1, f.height);
+    bool kept = keepsFrames();
+    if (kept)
+        s.ensureTarget(s.width, s.height);
+    else
+        s.dropTarget();
+    s.frameFbo = kept ? s.sceneFbo : 0;
 
     glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
     size_t bytes = f.instances.size() * sizeof(Mat4);
@@ -928,7 +971,7 @@ void GlBackend::draw(const RenderFrame& f) {
                        std::max(1, static_cast<int>(std::lround(static_cast<float>(s.height) * scale))));
 
     s.drawShadow(f);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo);
     if (f.views.empty()) {
         // No camera: a black screen rather than last frame's leftovers.
         glViewport(0, 0, s.width, s.height);
@@ -938,15 +981,15 @@ void GlBackend::draw(const RenderFrame& f) {
     for (auto& v : f.views) s.drawView(f, v, scaled);
     if (scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scaledFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.frameFbo);
         glBlitFramebuffer(0, 0, s.scaledWidth, s.scaledHeight, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT,
                           GL_LINEAR);
     }
     s.drawOverlay(f);
     glBindVertexArray(0);
-    s.haveFrame = true;
+    s.haveFrame = kept;
 
-    if (presentToWindow) {
+    if (presentToWindow && kept) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -957,11 +1000,12 @@ void GlBackend::draw(const RenderFrame& f) {
 bool GlBackend::readPixels(int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) {
     State& s = *s_;
     if (!s.haveFrame) {
-        error = "no frame has been drawn yet";
+        error = keepsFrames() ? "no frame has been drawn yet"
+                              : "frames go straight to the window and are not kept for reading back";
         return false;
     }
-    width = s.width;
-    height = s.height;
+    width = s.sceneWidth;
+    height = s.sceneHeight;
     std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -77,11 +77,17 @@ class Mesh {
     float boundsRadius() const { return (boundsMax - boundsMin).length() * 0.5f; }
     size_t triangleCount() const { return indices.size() / 3; }
 
+    // Positions or normals changed in place (a pose blended on the CPU, the same vertex count and
+    // triangles): the backend uploads the vertices again at the next draw and keeps the rest.
+    void verticesChanged() { ++vertexVersion_; }
+    uint32_t vertexVersion() const { return vertexVersion_; }
+
     // For the graphics backend only.
     std::unique_ptr<GpuHandle>& gpu() const { return gpu_; }
 
   private:
     mutable std::unique_ptr<GpuHandle> gpu_;
+    uint32_t vertexVersion_ = 0;
 };
 
 }  // namespace engine

@@ -17,6 +17,8 @@ struct WindowOptions {
     bool hidden = false;  // tests and benchmarks draw offscreen
     bool vsync = true;
     bool gles = false;  // an OpenGL ES 3.0 context instead of 3.3 core
+    // Frames drawn straight into the window need its depth buffer; kept ones have their own.
+    bool depthBuffer = true;
 };
 
 class SdlWindow {

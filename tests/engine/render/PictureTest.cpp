@@ -1,4 +1,6 @@
 // What ends up on screen: colours of sky, lit surfaces, ambient, shadows, cameras, overlay.
+#include <epoxy/gl.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -477,6 +479,79 @@ TEST_F(PictureTest, ScreenshotIsThePngOfTheLastFrame) {
     EXPECT_EQ(diff({p[0], p[1], p[2]}, centre()), 0);
     EXPECT_FALSE(render_->saveScreenshot(harness_->dataDir() + "/no/such/dir/shot.png", error));
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+}
+
+// Shown in a window, frames are drawn straight into its back buffer: the same picture, no copy,
+// and nothing claims to read back what the swap takes away. Screenshot runs keep their frames.
+TEST_F(PictureTest, FramesGoStraightToTheWindowUnlessKept) {
+    frame();
+    Rgb kept[] = {centre(), corner()};
+    auto* gl = static_cast<engine::GlBackend*>(render_->backend());
+    gl->presentToWindow = true;
+    auto windowPixel = [](int x, int y) {
+        uint8_t p[4] = {};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return Rgb{p[0], p[1], p[2]};
+    };
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        engine::RenderSystem::renderScale = scale;
+        frame();
+        EXPECT_LE(diff(windowPixel(kWidth / 2, kHeight / 2), kept[0]), 2);
+        EXPECT_LE(diff(windowPixel(0, 0), kept[1]), 2);
+        int w = 0, h = 0;
+        std::vector<uint8_t> px;
+        std::string error;
+        EXPECT_FALSE(render_->readPixels(w, h, px, error));
+        EXPECT_NE(error.find("not kept"), std::string::npos) << error;
+    }
+    engine::RenderSystem::renderScale = 1;
+    gl->keepFrames = true;
+    frame();
+    EXPECT_EQ(diff(centre(), kept[0]), 0);
+    EXPECT_LE(diff(windowPixel(kWidth / 2, kHeight / 2), kept[0]), 2) << "and still shown";
+}
+
+// A window without a depth buffer of its own cannot take the scene straight: its frames are kept.
+TEST_F(PictureTest, AWindowWithoutDepthKeepsItsFrames) {
+    harness_.reset();
+    engine::WindowOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.hidden = true;
+    o.gles = testing_support::testsOnGles();
+    o.depthBuffer = false;
+    std::string error;
+    auto flat = engine::SdlWindow::open(o, error);
+    ASSERT_TRUE(flat) << error;
+    SetUp();
+    static_cast<engine::GlBackend*>(render_->backend())->presentToWindow = true;
+    frame();
+    EXPECT_TRUE(isReddish(centre()));
+    EXPECT_TRUE(near(corner(), kBlue));
+    harness_.reset();
+    flat.reset();
+    window_->restoreContext(error);
+}
+
+// A pose blended on the CPU changes the vertices in place; the next frame draws the new shape.
+TEST_F(PictureTest, VerticesChangedInPlaceAreDrawnAnew) {
+    auto mesh = engine::Mesh::box();
+    cube_->getComponent<engine::MeshRenderer>()->setMesh(mesh);
+    frame();
+    EXPECT_TRUE(isReddish(centre()));
+    for (auto& v : mesh->vertices) v.position.x += 3;
+    mesh->computeBounds();
+    mesh->verticesChanged();
+    frame();
+    EXPECT_TRUE(near(centre(), kBlue)) << "the box moved aside";
+    for (auto& v : mesh->vertices) v.position.x -= 3;
+    mesh->computeBounds();
+    mesh->verticesChanged();
+    frame();
+    EXPECT_TRUE(isReddish(centre()));
 }
 
 TEST_F(PictureTest, SharedMeshesDrawAgainInANewContext) {
