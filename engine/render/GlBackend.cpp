@@ -913,11 +913,22 @@ void GlBackend::warmUp(const RenderFrame& f) {
     // target of the views' few pixels.
     int w = 1, h = 1;
     for (auto& v : f.views) w = std::max(w, v.x + v.width), h = std::max(h, v.y + v.height);
-    makeTarget(s.warmFbo, s.warmColor, s.warmDepth, s.warmWidth, s.warmHeight, w, h);
     RenderFrame g = f;
     g.width = w;
     g.height = h;
     g.sceneScale = 1;
+    bool scaledFrames = std::isfinite(f.sceneScale) && f.sceneScale < 0.999f && !f.views.empty();
+    if (!keepsFrames() && !scaledFrames) {
+        // Frames that go straight to the window draw into its formats, and a software driver
+        // compiles its code for the target's formats too: made for an offscreen target, every
+        // variant was compiled again at its first draw in play (400 ms frames at night). So
+        // into the window's corner, after the frame shown and before the next covers it.
+        bool hadFrame = s.haveFrame;
+        draw(g);
+        s.haveFrame = hadFrame;
+        return;
+    }
+    makeTarget(s.warmFbo, s.warmColor, s.warmDepth, s.warmWidth, s.warmHeight, w, h);
     auto swapTargets = [&] {
         std::swap(s.sceneFbo, s.warmFbo);
         std::swap(s.sceneColor, s.warmColor);

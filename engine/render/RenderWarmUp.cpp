@@ -144,6 +144,7 @@ void RenderWarmUp::run(RenderBackend& backend, const Item& item) {
     f.width = Screen::width();
     f.height = Screen::height();
     f.sunColor = {1, 1, 1, 1};
+    f.sceneScale = RenderSystem::renderScale;  // which target the frames' views draw into
     f.shadow.enabled = RenderSystem::shadowsAllowed;
     f.shadow.resolution = shadowResolution_;
     f.lights.push_back(LocalLight{});
