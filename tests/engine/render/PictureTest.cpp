@@ -73,6 +73,15 @@ class PictureTest : public GlTest {
     }
     Rgb centre() { return pixel(kWidth / 2, kHeight / 2); }
     Rgb corner() { return pixel(0, 0); }
+    // A second hidden window like the fixture's own, whose context becomes current.
+    static engine::WindowOptions anotherWindow() {
+        engine::WindowOptions o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.hidden = true;
+        o.gles = testing_support::testsOnGles();
+        return o;
+    }
 
   public:
     engine::Light* sunLight_ = nullptr;
@@ -517,11 +526,7 @@ TEST_F(PictureTest, FramesGoStraightToTheWindowUnlessKept) {
 // A window without a depth buffer of its own cannot take the scene straight: its frames are kept.
 TEST_F(PictureTest, AWindowWithoutDepthKeepsItsFrames) {
     harness_.reset();
-    engine::WindowOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.hidden = true;
-    o.gles = testing_support::testsOnGles();
+    engine::WindowOptions o = anotherWindow();
     o.depthBuffer = false;
     std::string error;
     auto flat = engine::SdlWindow::open(o, error);
@@ -560,13 +565,8 @@ TEST_F(PictureTest, SharedMeshesDrawAgainInANewContext) {
     // A new window brings a new context (made current), with a fresh engine and backend; the
     // process-wide Box mesh still holds the old context's GPU copy.
     harness_.reset();
-    engine::WindowOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.hidden = true;
-    o.gles = testing_support::testsOnGles();
     std::string error;
-    auto second = engine::SdlWindow::open(o, error);
+    auto second = engine::SdlWindow::open(anotherWindow(), error);
     ASSERT_TRUE(second) << error;
     SetUp();
     frame();
