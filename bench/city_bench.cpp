@@ -1,6 +1,7 @@
 // Drawing the whole city: frames per second, draw calls and triangles per frame at phone-like and
-// desktop sizes and at lower render scales, from the street and from above, by day and at night
-// (street and car lights on). Needs a display (Xvfb is fine): build/release/bench/bench_city
+// desktop sizes and at lower render scales, from the street, from above and over a robot battle
+// (five skinned robots ahead, as the busiest level fields them), by day and at night (street and
+// car lights on). Needs a display (Xvfb is fine): build/release/bench/bench_city
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -18,6 +19,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/Prefabs.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneBuilder.h"
 #include "engine/core/SceneManager.h"
@@ -39,10 +42,13 @@ namespace {
 struct View {
     const char* name;
     engine::Vec3 position, rotation;
+    int robots = 0;  // enemy robots placed on the street ahead, as the busiest level fields them
 };
 const View kViews[] = {
     {"street", {3, 1.7f, -30}, {2, 10, 0}},
     {"above", {-30, 110, -190}, {38, 20, 0}},
+    // The player's view of a robot battle: over the player's shoulder, five robots 8 to 30 m ahead.
+    {"battle", {3, 4.5f, -30}, {12, 10, 0}, 5},
 };
 // Seeds that make the weather picker choose a sunny day and a night.
 const uint32_t kWeatherSeeds[] = {7, 1};
@@ -65,7 +71,7 @@ size_t drawCalls(const engine::RenderFrame& f) {
 size_t triangles(const std::vector<engine::MeshBatch>& list) {
     size_t n = 0;
     for (auto& b : list) {
-        const auto& sm = b.mesh->submeshes;
+        const auto& sm = b.mesh->level(b.coarse);
         const auto& last = sm[b.submesh + b.submeshCount - 1];
         n += (last.firstIndex + last.indexCount - sm[b.submesh].firstIndex) / 3 * b.instanceCount;
     }
@@ -152,6 +158,23 @@ void BM_CityFrame(benchmark::State& state) {
     auto* cam = h.find("/FreeCamera");
     cam->transform().setPosition(view.position);
     cam->transform().setRotation(engine::Quat::euler(view.rotation));
+    if (view.robots > 0) {
+        auto* robot = engine::Prefabs::get("EnemyRobot");
+        if (!robot) {
+            state.SkipWithError("no EnemyRobot prefab");
+            return;
+        }
+        engine::Vec3 ahead = cam->transform().forward();
+        ahead.y = 0;
+        ahead = ahead.normalized();
+        engine::Vec3 side{ahead.z, 0, -ahead.x};
+        for (int i = 0; i < view.robots; ++i) {
+            float d = 8 + 5.5f * static_cast<float>(i), across = static_cast<float>(i % 3 - 1) * 2.5f;
+            engine::Vec3 at = view.position + ahead * d + side * across;
+            at.y = 0;
+            engine::Instantiate(*robot, at, engine::Quat::euler({0, view.rotation.y + 180, 0}));
+        }
+    }
     for (int i = 0; i < 10; ++i) h.step(1);  // uploads and the first allocations
     gl->finish();
     double cpuBefore = processCpuSeconds();
@@ -183,8 +206,9 @@ void BM_CityFrame(benchmark::State& state) {
 void Args(benchmark::internal::Benchmark* b) {
     for (auto [w, hgt, scale] : {std::tuple{1280, 720, 100}, std::tuple{640, 360, 100},
                                  std::tuple{1280, 720, 75}, std::tuple{1280, 720, 50}})
-        for (int v = 0; v < 2; ++v)
-            for (int weather = 0; weather < 2; ++weather) b->Args({w, hgt, v, weather, scale});
+        for (int v = 0; v < 3; ++v)
+            for (int weather = 0; weather < 2; ++weather)
+                if (kViews[v].robots == 0 || scale == 100) b->Args({w, hgt, v, weather, scale});
 }
 BENCHMARK(BM_CityFrame)->Apply(Args)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 

@@ -11,7 +11,7 @@ packages=(
   # engine libraries
   nlohmann-json3-dev libsdl2-dev libepoxy-dev libbullet-dev libsqlite3-dev
   libcurl4-openssl-dev libcpp-httplib-dev libpng-dev libstb-dev libvorbis-dev
-  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
+  libmeshoptimizer-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   # headless rendering for tests and screenshots
   xvfb xauth libgl1-mesa-dri libegl-mesa0
   # fonts the UI draws with

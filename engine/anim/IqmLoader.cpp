@@ -349,7 +349,9 @@ class Parser {
 
 std::shared_ptr<SkinnedMeshData> IqmLoader::load(const std::vector<uint8_t>& bytes, std::string& error,
                                                  const Skeleton* skeleton) {
-    return Parser(bytes, error).run(skeleton);
+    auto out = Parser(bytes, error).run(skeleton);
+    if (out) out->buildCoarse();
+    return out;
 }
 
 std::shared_ptr<SkinnedMeshData> IqmLoader::loadFile(const std::string& path, std::string& error,

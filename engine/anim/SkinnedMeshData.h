@@ -32,6 +32,15 @@ class SkinnedMeshData {
     Skeleton skeleton;
     std::vector<std::shared_ptr<AnimationClip>> animations;
 
+    // The same vertices in fewer triangles, for where the model is small on screen or in the
+    // shadow map: one range per submesh, into coarseIndices. Triangles whose corners follow
+    // different joints are kept as they are, so no gap opens where a limb bends. Empty when
+    // simplifying saves too little to be worth a second set.
+    std::vector<uint32_t> coarseIndices;
+    std::vector<Submesh> coarseSubmeshes;
+    float coarseError = 0;  // model units: how far the coarse surface strays from the full one
+    void buildCoarse();
+
     // Skinned positions (and normals, when asked) for joint skin matrices (model pose x inverse
     // bind). The CPU path: tests, picking and a renderer without skinning shaders.
     void skin(const std::vector<Mat4>& skinMatrices, std::vector<Vec3>& positions,

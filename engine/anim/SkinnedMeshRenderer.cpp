@@ -93,6 +93,14 @@ void SkinnedMeshRenderer::build() {
         }
         mesh->indices = d.indices;
         for (auto& s : d.submeshes) mesh->submeshes.push_back({s.firstIndex, s.indexCount});
+        if (d.coarseSubmeshes.size() == d.submeshes.size()) {
+            auto base = static_cast<uint32_t>(mesh->indices.size());
+            mesh->indices.insert(mesh->indices.end(), d.coarseIndices.begin(), d.coarseIndices.end());
+            for (auto& s : d.coarseSubmeshes)
+                mesh->coarseSubmeshes.push_back({base + s.firstIndex, s.indexCount});
+            mesh->coarseError = d.coarseError;
+        }
+        mesh->solid = true;
     } else if (auto* vm = nearestModel<VertexAnimModel>(gameObject()); vm && vm->data()) {
         const auto& d = *vm->data();
         builtFrom_ = &d;

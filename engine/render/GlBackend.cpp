@@ -665,6 +665,9 @@ void GlBackend::State::drawShadow(const RenderFrame& f) {
     glDepthFunc(GL_LESS);
     // Both faces: thin and open models still shadow; the slope offset keeps acne away.
     glDisable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glFrontFace(GL_CW);
+    bool cullingFront = false;
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     Program* current = nullptr;
@@ -676,17 +679,28 @@ void GlBackend::State::drawShadow(const RenderFrame& f) {
             glUniformMatrix4fv(depth.loc("uViewProj"), 1, GL_FALSE, f.shadow.lightViewProjection.m);
         }
         GlMesh* gm = upload(*b.mesh);
+        // A solid's back faces alone give its shadow: half the triangles to fill.
+        if (b.mesh->solid != cullingFront) {
+            cullingFront = b.mesh->solid;
+            if (cullingFront)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+        }
         bindSkin(depth, *b.mesh);
         glBindVertexArray(gm->vao);
         bindInstances(b.firstInstance);
-        const auto& first = b.mesh->submeshes[b.submesh];
-        const auto& last = b.mesh->submeshes[b.submesh + b.submeshCount - 1];
+        const auto& level = b.mesh->level(b.coarse);
+        const auto& first = level[b.submesh];
+        const auto& last = level[b.submesh + b.submeshCount - 1];
         Mesh::Submesh sm{first.firstIndex, last.firstIndex + last.indexCount - first.firstIndex};
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(static_cast<size_t>(sm.firstIndex) * 4),
                                 static_cast<GLsizei>(b.instanceCount));
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
 }
 
 void GlBackend::State::drawMeshes(const RenderFrame& f, const ViewPass& v,
@@ -725,7 +739,7 @@ void GlBackend::State::drawMeshes(const RenderFrame& f, const ViewPass& v,
         }
         glBindVertexArray(gm->vao);
         bindInstances(b.firstInstance);
-        auto& sm = b.mesh->submeshes[b.submesh];
+        auto& sm = b.mesh->level(b.coarse)[b.submesh];
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(static_cast<size_t>(sm.firstIndex) * 4),
                                 static_cast<GLsizei>(b.instanceCount));

@@ -37,6 +37,16 @@ class Mesh {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<Submesh> submeshes;  // at least one once built
+    // A coarser set of the same vertices' triangles, one range per submesh further on in
+    // `indices`, drawn where the mesh is small on screen or in the shadow map. coarseError is how
+    // far it strays from the full surface, in the mesh's own units. Empty: the mesh has none.
+    std::vector<Submesh> coarseSubmeshes;
+    float coarseError = 0;
+    // The mesh is a body, not a sheet (a character): its back faces alone cast its shadow.
+    bool solid = false;
+    const std::vector<Submesh>& level(bool coarse) const {
+        return coarse && coarseSubmeshes.size() == submeshes.size() ? coarseSubmeshes : submeshes;
+    }
 
     // A skinned mesh keeps its vertices in the bind pose and is bent on the GPU by the joint
     // palette (joint pose times inverse bind), which can change every frame without uploading

@@ -20,6 +20,7 @@ struct MeshBatch {
     uint32_t submesh = 0;
     // Shadow casters draw runs of neighbouring submeshes in one call: depth alone matters there.
     uint32_t submeshCount = 1;
+    bool coarse = false;  // the mesh's coarse triangles (Mesh::level)
     const Material* material = nullptr;
     uint32_t firstInstance = 0, instanceCount = 0;  // into RenderFrame::instances
     bool receiveShadows = true;

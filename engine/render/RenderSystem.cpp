@@ -62,12 +62,33 @@ struct Frustum {
 struct WorldBounds {
     Vec3 centre;
     float radius;
+    float scale;  // the largest of the transform's scales
 };
 
 WorldBounds boundsOf(const Mesh& mesh, const Mat4& m) {
     float sx = m.transformVector({1, 0, 0}).length(), sy = m.transformVector({0, 1, 0}).length(),
           sz = m.transformVector({0, 0, 1}).length();
-    return {m.transformPoint(mesh.boundsCentre()), mesh.boundsRadius() * std::max({sx, sy, sz})};
+    float scale = std::max({sx, sy, sz});
+    return {m.transformPoint(mesh.boundsCentre()), mesh.boundsRadius() * scale, scale};
+}
+
+// A mesh's coarse triangles are drawn where they stray from the full surface by less than
+// this many pixels of the view, or texels of the shadow map (whose filter blurs them anyway).
+// The simplifier's figure bounds the worst corner: the outline moves far less.
+constexpr float kCoarsePixels = 3.0f;
+constexpr float kCoarseTexels = 2.0f;
+
+bool coarseFits(const Mesh& mesh, const WorldBounds& b, float unitsAllowed) {
+    return !mesh.coarseSubmeshes.empty() && mesh.coarseError * b.scale < unitsAllowed;
+}
+
+// World units one pixel of the view spans at the mesh's nearest point.
+float pixelSizeAt(const ViewPass& v, const WorldBounds& b) {
+    float perPixel =
+        2.0f / (static_cast<float>(std::max(1, v.height)) * std::max(v.projection.at(1, 1), 1e-6f));
+    bool perspective = v.projection.at(3, 2) != 0;
+    return perspective ? perPixel * std::max(distance(b.centre, v.cameraPosition) - b.radius, 0.1f)
+                       : perPixel;
 }
 
 bool beyondDrawDistance(const MeshRenderer& mr, const WorldBounds& b, Vec3 eye) {
@@ -130,13 +151,14 @@ struct BatchKey {
     bool receiveShadows;
     Color tint{1, 1, 1, 1};
     uint32_t submeshCount = 1;
+    bool coarse = false;
     bool operator==(const BatchKey&) const = default;
 };
 struct BatchKeyHash {
     size_t operator()(const BatchKey& k) const {
         size_t h = std::hash<const void*>()(k.mesh);
         h = h * 31 + k.submesh;
-        h = h * 31 + k.submeshCount;
+        h = h * 31 + k.submeshCount * 2 + k.coarse;
         h = h * 31 + std::hash<const void*>()(k.material);
         h = h * 31 + std::hash<float>()(k.tint.r + 3 * k.tint.g + 7 * k.tint.b + 11 * k.tint.a);
         return h * 2 + k.receiveShadows;
@@ -174,6 +196,7 @@ class Batcher {
             b.mesh = g.key.mesh;
             b.submesh = g.key.submesh;
             b.submeshCount = g.key.submeshCount;
+            b.coarse = g.key.coarse;
             b.material = g.key.material;
             b.receiveShadows = g.key.receiveShadows && meets(shadowBox, g.lo, g.hi);
             b.tint = g.key.tint;
@@ -372,8 +395,10 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
             continue;
         }
         ++f.drawnRenderers;
-        for (uint32_t s = 0; s < mesh->submeshes.size(); ++s) {
-            if (mesh->submeshes[s].indexCount == 0) continue;
+        bool coarse = coarseFits(*mesh, b, kCoarsePixels * pixelSizeAt(v, b));
+        const auto& level = mesh->level(coarse);
+        for (uint32_t s = 0; s < level.size(); ++s) {
+            if (level[s].indexCount == 0) continue;
             const Material* mat = mr->materialFor(s);
             if (!mat || mat->isSky()) continue;
             // A see-through tint draws the mesh blended, after the opaque scene.
@@ -381,6 +406,7 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
                 MeshBatch batch;
                 batch.mesh = mesh;
                 batch.submesh = s;
+                batch.coarse = coarse;
                 batch.material = mat;
                 batch.instanceCount = 1;
                 Vec3 r{b.radius, b.radius, b.radius};
@@ -389,7 +415,7 @@ void RenderSystem::buildView(RenderFrame& f, const Camera& cam) {
                 pickLights(f, v.cameraPosition, batch, b.centre - r, b.centre + r);
                 transparent.push_back({distance(b.centre, v.cameraPosition), batch, m});
             } else {
-                opaque.add({mesh, s, mat, mr->receiveShadows, mr->tint}, m, b);
+                opaque.add({mesh, s, mat, mr->receiveShadows, mr->tint, 1, coarse}, m, b);
             }
         }
     }
@@ -505,7 +531,8 @@ void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& s
         // Depth alone matters here: each run of casting submeshes that lie next to each other in
         // the index list is one draw, whatever their materials (a city tile takes a few calls,
         // not one per material).
-        const auto& sm = mesh->submeshes;
+        bool coarse = coarseFits(*mesh, b, kCoarseTexels * texel);
+        const auto& sm = mesh->level(coarse);
         auto n = static_cast<uint32_t>(sm.size());
         for (uint32_t i = 0; i < n;) {
             if (!casts(i) || sm[i].indexCount == 0) {
@@ -514,7 +541,7 @@ void RenderSystem::buildShadow(RenderFrame& f, const Camera& cam, const Light& s
             }
             uint32_t j = i + 1;
             while (j < n && casts(j) && sm[j].firstIndex == sm[j - 1].firstIndex + sm[j - 1].indexCount) ++j;
-            casters.add({mesh, i, nullptr, false, {1, 1, 1, 1}, j - i}, m, b);
+            casters.add({mesh, i, nullptr, false, {1, 1, 1, 1}, j - i, coarse}, m, b);
             i = j;
         }
     }

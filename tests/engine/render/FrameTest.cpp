@@ -204,6 +204,61 @@ TEST_F(FrameTest, TheShadowBoxFollowsTheViewAndOnlyBatchesInItSampleTheMap) {
     for (auto& b : f.views[0].opaque) EXPECT_FALSE(b.receiveShadows);
 }
 
+// A mesh's coarse triangles stand in where their error covers no more than a few pixels of the
+// view (nearest point of the bounds, the transform's scale counted) or a couple of texels of the
+// shadow map; the same mesh near and far makes two batches.
+TEST_F(FrameTest, ACoarseLevelDrawsWhereItsErrorIsUnderAFewPixelsOrShadowTexels) {
+    auto* sun = GameObject::create("Sun");
+    sun->transform().setEulerAngles({50, 30, 0});
+    auto* light = sun->addComponent<engine::Light>();
+    light->shadowDistance = 30;
+    light->shadowResolution = 1024;
+    auto full = engine::Mesh::find("Box");
+    auto withCoarse = [&](float error) {
+        auto m = std::make_shared<engine::Mesh>();
+        m->vertices = full->vertices;
+        m->indices = full->indices;
+        m->submeshes = full->submeshes;
+        m->computeBounds();
+        auto n = static_cast<uint32_t>(m->indices.size());
+        m->indices.insert(m->indices.end(), full->indices.begin(), full->indices.end());
+        m->coarseSubmeshes = {{n, n}};
+        m->coarseError = error;
+        return m;
+    };
+    struct Case {
+        float z, scale, error;
+        bool viewCoarse, shadowCoarse;  // no shadow past the map's 30 m
+    };
+    const Case cases[] = {
+        {10, 1, 0.1f, false, true},                               // 10 cm at 10 m: several pixels
+        {100, 1, 0.1f, true, false},                              // at 100 m: under one
+        {100, 10, 0.1f, false, false},                            // scaled up, its error is too
+        {10, 1, 0.01f, true, true},    {10, 1, 1, false, false},  // a metre off: a dozen texels
+    };
+    auto mat = Material::make({1, 1, 1, 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE("z " + std::to_string(c.z) + ", scale " + std::to_string(c.scale) + ", error " +
+                     std::to_string(c.error));
+        auto* r = box({0, 0, c.z}, {mat}, withCoarse(c.error));
+        r->transform().setLocalScale({c.scale, c.scale, c.scale});
+        const auto& f = step();
+        ASSERT_EQ(f.views[0].opaque.size(), 1u);
+        EXPECT_EQ(f.views[0].opaque[0].coarse, c.viewCoarse);
+        if (c.z < 30) {
+            ASSERT_EQ(f.shadow.casters.size(), 1u);
+            EXPECT_EQ(f.shadow.casters[0].coarse, c.shadowCoarse);
+        }
+        r->setEnabled(false);
+    }
+    auto shared = withCoarse(0.1f);
+    box({0, 0, 10}, {mat}, shared);
+    box({0, 0, 100}, {mat}, shared);
+    const auto& f = step();
+    ASSERT_EQ(f.views[0].opaque.size(), 2u);
+    EXPECT_NE(f.views[0].opaque[0].coarse, f.views[0].opaque[1].coarse);
+}
+
 TEST_F(FrameTest, ParticlesAndTracersBecomeCameraFacingQuads) {
     auto* fx = GameObject::create("Fx");
     fx->transform().setPosition({0, 0, 10});
