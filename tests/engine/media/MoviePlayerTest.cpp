@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Describe.h"
@@ -50,11 +53,30 @@ class Playback : public ::testing::Test {
         w->startRoutine(w->waitFor(p));
         return w;
     }
+    // Frames of `dt` until `done` holds, with real time between them for the worker; false if
+    // it never does (a movie that never starts or never ends).
+    static bool stepUntil(testing_support::Harness& h, const std::function<bool()>& done,
+                          double dt = 1.0 / 60) {
+        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            h.step(1, dt);
+        }
+        return true;
+    }
+    // Until the first picture is up: the frame the movie's clock starts in.
+    static bool stepUntilShown(testing_support::Harness& h, MoviePlayer* p, double dt = 1.0 / 60) {
+        return stepUntil(
+                   h, [p] { return p->frame() != nullptr || !p->isPlaying(); }, dt) &&
+               p->frame();
+    }
     std::string dir_, movie_;
 };
 
 // The picture on screen at every frame is the one whose time has come on the unscaled clock,
-// for short and long frames alike, and the movie ends when its last picture has had its time.
+// counted from the frame the first picture came in, for short and long frames alike, and the
+// movie ends when its last picture has had its time.
 TEST_F(Playback, FollowsTheUnscaledClockFrameByFrame) {
     const double frameLengths[] = {1.0 / 64, 1.0 / 30, 0.0625, 0.25};
     for (double dt : frameLengths) {
@@ -64,6 +86,16 @@ TEST_F(Playback, FollowsTheUnscaledClockFrameByFrame) {
         auto* player = makePlayer();
         auto* waiter = waitFor(player);
         ASSERT_TRUE(player->play(movie_));
+        // While it opens the movie is playing, black, and its clock stands.
+        ASSERT_TRUE(stepUntil(
+            h,
+            [&] {
+                EXPECT_TRUE(player->isPlaying());
+                EXPECT_EQ(player->time(), 0);
+                return player->frame() != nullptr;
+            },
+            dt));
+        EXPECT_EQ(player->frame()->index, 0);
         // Off the picture boundaries, so the expected picture is never a rounding question.
         h.step(1, 0.003);
         double t = 0.003;
@@ -98,6 +130,7 @@ TEST_F(Playback, SkipEndsAtOnceAndReleasesTheWaiter) {
     EXPECT_FALSE(player->wasSkipped());
 
     ASSERT_TRUE(player->play(movie_));
+    ASSERT_TRUE(stepUntilShown(h, player));
     h.step(20, 1.0 / 60);
     ASSERT_TRUE(player->isPlaying());
     player->skip();
@@ -111,7 +144,7 @@ TEST_F(Playback, SkipEndsAtOnceAndReleasesTheWaiter) {
     // Playing again starts from the first picture.
     ASSERT_TRUE(player->play(movie_));
     EXPECT_FALSE(player->wasSkipped());
-    h.step(1, 0.01);
+    ASSERT_TRUE(stepUntilShown(h, player, 0.01));
     EXPECT_EQ(player->frame()->index, 0);
 }
 
@@ -120,14 +153,20 @@ struct Unplayable {
     std::string file;  // relative to the test folder, or a name looked up by locate()
     std::string bytes;
     const char* logged;
+    bool knownAtOnce;  // play() can tell without opening the file
 };
 
-// What cannot be played is logged and counts as ended at once, so nothing waits for it.
-TEST_F(Playback, UnplayableMoviesCountAsEndedAtOnce) {
+// What cannot be played is logged once and counts as ended: at once when play() can tell, or as
+// soon as the worker's open has failed; whoever waited goes on, and no picture was ever shown.
+TEST_F(Playback, UnplayableMoviesCountAsEnded) {
+    std::string good = mediatest::readFile(movie_);
+    std::string blank = good;
+    std::fill(blank.begin() + long(blank.find("mdat")) + 4, blank.end(), '\0');
     const Unplayable cases[] = {
-        {"missing", "absent.mp4", "", "absent.mp4"},
-        {"garbage", "garbage.mp4", mediatest::noise(4096, 5), "garbage.mp4"},
-        {"no name", "", "", "no file named"},
+        {"missing", "absent.mp4", "", "absent.mp4: no such file; counted as ended", true},
+        {"no name", "", "", "no file named; counted as ended", true},
+        {"garbage", "garbage.mp4", mediatest::noise(4096, 5), "garbage.mp4: ", false},
+        {"a header but no picture that decodes", "blank.mp4", blank, "blank.mp4: no picture", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,29 +175,23 @@ TEST_F(Playback, UnplayableMoviesCountAsEndedAtOnce) {
         if (!c.bytes.empty()) mediatest::writeFile(path, c.bytes);
         auto* player = makePlayer();
         auto* waiter = waitFor(player);
-        EXPECT_FALSE(player->play(path));
-        EXPECT_TRUE(player->finished());
+        EXPECT_EQ(player->play(path), !c.knownAtOnce);
+        EXPECT_EQ(player->finished(), c.knownAtOnce);
+        EXPECT_EQ(mediatest::logCount(c.logged), c.knownAtOnce ? 1 : 0);
+        ASSERT_TRUE(stepUntil(h, [&] {
+            EXPECT_EQ(player->frame(), nullptr);
+            return player->finished();
+        }));
         EXPECT_FALSE(player->isPlaying());
-        EXPECT_TRUE(engine::Log::contains(c.logged));
+        double endedAt = Time::unscaledTime();
         h.step(1, 1.0 / 60);
-        EXPECT_GE(waiter->resumedAt, 0);
+        EXPECT_GE(waiter->resumedAt, 0);  // in the frame it ended in, or the next
+        EXPECT_LE(waiter->resumedAt, endedAt + 1.0 / 60 + 1e-9);
+        h.step(30, 1.0 / 60);
+        EXPECT_EQ(mediatest::logCount(c.logged), 1);
+        EXPECT_EQ(mediatest::logCount("counted as ended"), 1);
+        EXPECT_FALSE(engine::MovieModule::loaded());
     }
-}
-
-TEST_F(Playback, AMovieWhosePicturesWillNotDecodeEndsInItsFirstFrame) {
-    std::string bytes = mediatest::readFile(movie_);
-    size_t at = bytes.find("mdat");
-    ASSERT_NE(at, std::string::npos);
-    std::fill(bytes.begin() + long(at) + 4, bytes.end(), '\0');
-    std::string path = dir_ + "/blank.mp4";
-    mediatest::writeFile(path, bytes);
-
-    testing_support::Harness h;
-    auto* player = makePlayer();
-    EXPECT_TRUE(player->play(path));  // its header is fine
-    h.step(1, 1.0 / 60);
-    EXPECT_TRUE(player->finished());
-    EXPECT_TRUE(engine::Log::contains("blank.mp4: no picture"));
 }
 
 // An object that goes away takes its movie with it; whoever waited goes on.
@@ -196,6 +229,7 @@ TEST_F(Playback, ContentStartsAMovieFoundInTheContentFolder) {
     auto* player = h.component<MoviePlayer>("/Screen");
     ASSERT_NE(player, nullptr);
     EXPECT_TRUE(player->isPlaying());
+    ASSERT_TRUE(stepUntilShown(h, player, 0.05));
     h.runFor(1.1, 0.05);
     EXPECT_TRUE(player->finished());
 }
@@ -209,8 +243,9 @@ TEST_F(Playback, TheSoundTrackPlaysWithThePicturesAndStopsOnSkip) {
     testing_support::Harness h;
     auto* player = makePlayer();
     ASSERT_TRUE(player->play(movie_));
+    ASSERT_TRUE(stepUntilShown(h, player));
     auto* sound = player->getComponent<engine::AudioSource>();
-    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(sound, nullptr) << "the sound starts with the first picture";
     ASSERT_NE(sound->clip(), nullptr);
     EXPECT_NEAR(sound->clip()->length(), 1.0, 0.1) << "ten pictures at ten a second";
     h.step(5, 1.0 / 60);
@@ -226,6 +261,7 @@ TEST_F(Playback, TheDecodingModuleIsLoadedOnlyWhileAMoviePlays) {
     auto* player = makePlayer();
     EXPECT_FALSE(engine::MovieModule::loaded());
     ASSERT_TRUE(player->play(movie_));
+    ASSERT_TRUE(stepUntilShown(h, player));
     EXPECT_TRUE(engine::MovieModule::loaded());
     h.step(90, 1.0 / 60);  // past its one second
     ASSERT_TRUE(player->finished());
@@ -243,7 +279,8 @@ struct UnfitModule {
     std::string bytes;
 };
 
-// Without a usable decoding module the movie is logged once and counts as ended; the game goes on.
+// Without a usable decoding module the movie is logged once and counts as ended as soon as the
+// worker has found that out; the game goes on.
 TEST_F(Playback, AMissingOrUnfitModuleSkipsTheMovie) {
     const UnfitModule cases[] = {
         {"missing", dir_ + "/absent.so", ""},
@@ -257,16 +294,75 @@ TEST_F(Playback, AMissingOrUnfitModuleSkipsTheMovie) {
         testing_support::Harness h;
         auto* player = makePlayer();
         auto* waiter = waitFor(player);
-        EXPECT_FALSE(player->play(movie_));
-        EXPECT_TRUE(player->finished());
-        EXPECT_TRUE(engine::Log::contains("the movie module cannot be loaded"));
+        EXPECT_TRUE(player->play(movie_));  // the file is there; the module is the worker's to find
+        ASSERT_TRUE(stepUntil(h, [&] { return player->finished(); }));
+        EXPECT_EQ(player->frame(), nullptr);
         EXPECT_FALSE(engine::MovieModule::loaded());
         h.step(1, 1.0 / 60);
         EXPECT_GE(waiter->resumedAt, 0);
+        h.step(30, 1.0 / 60);
+        EXPECT_EQ(mediatest::logCount("the movie module cannot be loaded"), 1);
     }
     engine::MovieModule::setPathForTests("");
     testing_support::Harness h;
-    EXPECT_TRUE(makePlayer()->play(movie_));
+    auto* player = makePlayer();
+    EXPECT_TRUE(player->play(movie_));
+    EXPECT_TRUE(stepUntilShown(h, player));
+}
+
+struct CutShort {
+    const char* name;
+    bool afterTheOpen;  // else at once, while the worker is still opening
+    enum { Skip, Destroy, Deactivate, PlayAgain } how;
+};
+
+// A movie cut short at any point, the open still under way included, ends without a hang or a
+// crash, lets whoever waited go on and closes the module; played again, it starts afresh.
+TEST_F(Playback, AMovieCutShortWhileOpeningOrPlayingEndsCleanly) {
+    const CutShort cases[] = {
+        {"skipped right after play", false, CutShort::Skip},
+        {"destroyed right after play", false, CutShort::Destroy},
+        {"deactivated right after play", false, CutShort::Deactivate},
+        {"played again right after play", false, CutShort::PlayAgain},
+        {"skipped after the open", true, CutShort::Skip},
+        {"destroyed after the open", true, CutShort::Destroy},
+        {"played again after the open", true, CutShort::PlayAgain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::Harness h;
+        auto* player = makePlayer();
+        auto* waiter = waitFor(player);
+        ASSERT_TRUE(player->play(movie_));
+        if (c.afterTheOpen) {
+            ASSERT_TRUE(stepUntilShown(h, player));
+        }
+        switch (c.how) {
+            case CutShort::Skip:
+                player->skip();
+                break;
+            case CutShort::Destroy:
+                engine::Destroy(&player->gameObject());
+                break;
+            case CutShort::Deactivate:
+                player->gameObject().setActive(false);
+                break;
+            case CutShort::PlayAgain:
+                ASSERT_TRUE(player->play(movie_));
+                break;
+        }
+        if (c.how == CutShort::PlayAgain) {
+            ASSERT_TRUE(stepUntilShown(h, player));
+            EXPECT_EQ(player->frame()->index, 0);
+            EXPECT_EQ(player->time(), 0);
+            EXPECT_LT(waiter->resumedAt, 0);
+            player->skip();
+        }
+        h.step(2, 1.0 / 60);
+        EXPECT_GE(waiter->resumedAt, 0);
+        EXPECT_FALSE(engine::MovieModule::loaded());
+        EXPECT_FALSE(engine::Log::contains("counted as ended")) << "cut short is not a failure";
+    }
 }
 
 }  // namespace
