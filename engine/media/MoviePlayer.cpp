@@ -59,6 +59,11 @@ bool MoviePlayer::play(const std::string& name) {
         return false;
     }
     state_ = State::Playing;
+    // In a window the movie's clock waits for the first picture, so that no frame waits for the
+    // open. Where frames have a set length a wait is seen by no one: the movie runs from here
+    // and the first frame waits for its picture, so every such run sees the same frames.
+    clockRunning_ = !Time::realTime();
+    startedAt_ = Time::unscaledTime();
     return true;
 }
 
@@ -93,10 +98,13 @@ void MoviePlayer::update() {
     if (state_ != State::Playing) return;
     if (!clockRunning_) {
         if (!stream_->ready()) return;  // still opening: nothing to show yet, and no time passes
-        startClock();
+        clockRunning_ = true;
+        startedAt_ = Time::unscaledTime();
     }
     double t = time();
+    bool first = !stream_->current();
     stream_->advance(t);
+    if (first && stream_->current()) startSound();
     if (stream_->ended(t)) {
         std::string err = stream_->error();
         if (!err.empty() && !stream_->current())
@@ -117,9 +125,7 @@ void MoviePlayer::onDisable() {
     if (state_ == State::Playing) finish(nullptr);
 }
 
-void MoviePlayer::startClock() {
-    clockRunning_ = true;
-    startedAt_ = Time::unscaledTime();
+void MoviePlayer::startSound() {
     // The sound track, read whole on the worker, starts with the first picture.
     std::vector<int16_t> pcm = stream_->takeSound();
     if (pcm.empty()) return;

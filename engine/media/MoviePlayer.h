@@ -2,9 +2,11 @@
 // Full-screen movie playback as a component. Paced by the engine's unscaled clock, so a paused
 // game (time scale 0) does not freeze the movie and a headless run with a fixed frame length
 // plays it the same every time. Opening and decoding run on a worker (MovieStream): play() costs
-// the frame a look at the file, and the movie's clock (and its sound) starts in the frame its
-// first picture is there, so the picture at movie time t does not depend on how long the open
-// took. Until then the screen is black, the movie counts as playing and a skip ends it.
+// the frame a look at the file. In a window the movie's clock (and its sound) starts in the frame
+// its first picture is there, so the picture at movie time t does not depend on how long the open
+// took; until then the screen is black, the movie counts as playing and a skip ends it. Where
+// frames have a set length (Time::realTime() false) the clock starts at play() and the first
+// frame waits for the picture, as the frames of such a run always do for a picture that is due.
 //
 //   auto* movie = gameObject().addComponent<engine::MoviePlayer>();
 //   movie->play("brindlesplash.mp4");
@@ -45,7 +47,7 @@ class MoviePlayer : public Behaviour {
     bool isPlaying() const { return state_ == State::Playing; }
     bool finished() const { return state_ == State::Finished; }
     bool wasSkipped() const { return skipped_; }
-    double time() const;              // seconds into the movie; 0 until its first picture
+    double time() const;              // seconds into the movie; 0 while its clock waits
     const MovieFrame* frame() const;  // the picture on screen; null before the first and once finished
 
     // For a routine: resumes once the movie has finished or the player was destroyed.
@@ -65,14 +67,14 @@ class MoviePlayer : public Behaviour {
     enum class State { Idle, Playing, Finished };
     void finish(const char* why);
 
-    void startClock();
+    void startSound();
     std::unique_ptr<MovieStream> stream_;
     Ref<AudioSource> sound_;
     std::unique_ptr<MovieScreen> screen_;
     std::string path_;
     State state_ = State::Idle;
     double startedAt_ = 0;
-    bool clockRunning_ = false;  // the first picture has come; startedAt_ holds
+    bool clockRunning_ = false;  // startedAt_ holds (in a window: the first picture has come)
     bool skipped_ = false;
 };
 

@@ -53,72 +53,79 @@ class Playback : public ::testing::Test {
         w->startRoutine(w->waitFor(p));
         return w;
     }
-    // Frames of `dt` until `done` holds, with real time between them for the worker; false if
-    // it never does (a movie that never starts or never ends).
-    static bool stepUntil(testing_support::Harness& h, const std::function<bool()>& done,
-                          double dt = 1.0 / 60) {
+    // Frames of `dt` until `done` holds, with real time between them for the worker: how many
+    // it took, or -1 if it never does (a movie that never starts or never ends).
+    static int stepUntil(testing_support::Harness& h, const std::function<bool()>& done,
+                         double dt = 1.0 / 60) {
         auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
+        int frames = 0;
+        for (; !done(); ++frames) {
+            if (std::chrono::steady_clock::now() > giveUp) return -1;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             h.step(1, dt);
         }
-        return true;
+        return frames;
     }
-    // Until the first picture is up: the frame the movie's clock starts in.
+    // Until the first picture is up.
     static bool stepUntilShown(testing_support::Harness& h, MoviePlayer* p, double dt = 1.0 / 60) {
         return stepUntil(
-                   h, [p] { return p->frame() != nullptr || !p->isPlaying(); }, dt) &&
+                   h, [p] { return p->frame() != nullptr || !p->isPlaying(); }, dt) >= 0 &&
                p->frame();
     }
     std::string dir_, movie_;
 };
 
 // The picture on screen at every frame is the one whose time has come on the unscaled clock,
-// counted from the frame the first picture came in, for short and long frames alike, and the
-// movie ends when its last picture has had its time.
+// for short and long frames alike, and the movie ends when its last picture has had its time.
+// With frames of a set length the clock runs from play(), every run alike; in a window it
+// starts in the frame the first picture came in, and stands while the movie opens.
 TEST_F(Playback, FollowsTheUnscaledClockFrameByFrame) {
     const double frameLengths[] = {1.0 / 64, 1.0 / 30, 0.0625, 0.25};
-    for (double dt : frameLengths) {
-        SCOPED_TRACE("dt " + std::to_string(dt));
-        testing_support::Harness h;
-        Time::setTimeScale(0);  // a paused game does not hold the movie
-        auto* player = makePlayer();
-        auto* waiter = waitFor(player);
-        ASSERT_TRUE(player->play(movie_));
-        // While it opens the movie is playing, black, and its clock stands.
-        ASSERT_TRUE(stepUntil(
-            h,
-            [&] {
-                EXPECT_TRUE(player->isPlaying());
-                EXPECT_EQ(player->time(), 0);
-                return player->frame() != nullptr;
-            },
-            dt));
-        EXPECT_EQ(player->frame()->index, 0);
-        // Off the picture boundaries, so the expected picture is never a rounding question.
-        h.step(1, 0.003);
-        double t = 0.003;
-        while (t < 1.0) {
-            ASSERT_TRUE(player->isPlaying()) << t;
-            ASSERT_NE(player->frame(), nullptr) << t;
-            int64_t expected = std::min<int64_t>(9, int64_t(std::floor(t * 10)));
-            EXPECT_EQ(player->frame()->index, expected) << t;
-            EXPECT_NEAR(player->time(), t, 1e-9);
-            auto c = mediatest::pixel(player->frame()->rgba, 64, 32, 12);
-            EXPECT_TRUE(mediatest::near(c, mediatest::kPalette[expected % mediatest::kPalette.size()], 14))
-                << t;
-            EXPECT_LT(waiter->resumedAt, 0);
+    for (bool realTime : {false, true})
+        for (double dt : frameLengths) {
+            SCOPED_TRACE((realTime ? "in a window, dt " : "set frame length, dt ") + std::to_string(dt));
+            testing_support::Harness h;
+            Time::setRealTime(realTime);
+            Time::setTimeScale(0);  // a paused game does not hold the movie
+            auto* player = makePlayer();
+            auto* waiter = waitFor(player);
+            ASSERT_TRUE(player->play(movie_));
+            if (realTime) {
+                ASSERT_GE(stepUntil(
+                              h,
+                              [&] {
+                                  EXPECT_TRUE(player->isPlaying());
+                                  EXPECT_EQ(player->time(), 0);
+                                  return player->frame() != nullptr;
+                              },
+                              dt),
+                          0);
+                EXPECT_EQ(player->frame()->index, 0);
+            }
+            // Off the picture boundaries, so the expected picture is never a rounding question.
+            h.step(1, 0.003);
+            double t = 0.003;
+            while (t < 1.0) {
+                ASSERT_TRUE(player->isPlaying()) << t;
+                ASSERT_NE(player->frame(), nullptr) << t;
+                int64_t expected = std::min<int64_t>(9, int64_t(std::floor(t * 10)));
+                EXPECT_EQ(player->frame()->index, expected) << t;
+                EXPECT_NEAR(player->time(), t, 1e-9);
+                auto c = mediatest::pixel(player->frame()->rgba, 64, 32, 12);
+                EXPECT_TRUE(
+                    mediatest::near(c, mediatest::kPalette[expected % mediatest::kPalette.size()], 14))
+                    << t;
+                EXPECT_LT(waiter->resumedAt, 0);
+                h.step(1, dt);
+                t += dt;
+            }
+            EXPECT_TRUE(player->finished());
+            EXPECT_FALSE(player->isPlaying());
+            EXPECT_FALSE(player->wasSkipped());
+            EXPECT_EQ(player->frame(), nullptr);
             h.step(1, dt);
-            t += dt;
+            EXPECT_NEAR(waiter->resumedAt, Time::unscaledTime() - dt, 1e-9);  // the frame it ended in
         }
-        EXPECT_TRUE(player->finished());
-        EXPECT_FALSE(player->isPlaying());
-        EXPECT_FALSE(player->wasSkipped());
-        EXPECT_EQ(player->frame(), nullptr);
-        h.step(1, dt);
-        EXPECT_NEAR(waiter->resumedAt, Time::unscaledTime() - dt, 1e-9);  // the frame it ended in
-    }
 }
 
 TEST_F(Playback, SkipEndsAtOnceAndReleasesTheWaiter) {
@@ -168,30 +175,36 @@ TEST_F(Playback, UnplayableMoviesCountAsEnded) {
         {"garbage", "garbage.mp4", mediatest::noise(4096, 5), "garbage.mp4: ", false},
         {"a header but no picture that decodes", "blank.mp4", blank, "blank.mp4: no picture", false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        testing_support::Harness h;
-        std::string path = c.file.empty() ? "" : dir_ + "/" + c.file;
-        if (!c.bytes.empty()) mediatest::writeFile(path, c.bytes);
-        auto* player = makePlayer();
-        auto* waiter = waitFor(player);
-        EXPECT_EQ(player->play(path), !c.knownAtOnce);
-        EXPECT_EQ(player->finished(), c.knownAtOnce);
-        EXPECT_EQ(mediatest::logCount(c.logged), c.knownAtOnce ? 1 : 0);
-        ASSERT_TRUE(stepUntil(h, [&] {
-            EXPECT_EQ(player->frame(), nullptr);
-            return player->finished();
-        }));
-        EXPECT_FALSE(player->isPlaying());
-        double endedAt = Time::unscaledTime();
-        h.step(1, 1.0 / 60);
-        EXPECT_GE(waiter->resumedAt, 0);  // in the frame it ended in, or the next
-        EXPECT_LE(waiter->resumedAt, endedAt + 1.0 / 60 + 1e-9);
-        h.step(30, 1.0 / 60);
-        EXPECT_EQ(mediatest::logCount(c.logged), 1);
-        EXPECT_EQ(mediatest::logCount("counted as ended"), 1);
-        EXPECT_FALSE(engine::MovieModule::loaded());
-    }
+    for (bool realTime : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (realTime ? ", in a window" : ", set frame length"));
+            testing_support::Harness h;
+            Time::setRealTime(realTime);
+            std::string path = c.file.empty() ? "" : dir_ + "/" + c.file;
+            if (!c.bytes.empty()) mediatest::writeFile(path, c.bytes);
+            auto* player = makePlayer();
+            auto* waiter = waitFor(player);
+            EXPECT_EQ(player->play(path), !c.knownAtOnce);
+            EXPECT_EQ(player->finished(), c.knownAtOnce);
+            EXPECT_EQ(mediatest::logCount(c.logged), c.knownAtOnce ? 1 : 0);
+            int frames = stepUntil(h, [&] {
+                EXPECT_EQ(player->frame(), nullptr);
+                return player->finished();
+            });
+            ASSERT_GE(frames, 0);
+            if (!realTime) {
+                EXPECT_LE(frames, 1) << "a frame of set length waits for the worker's answer";
+            }
+            EXPECT_FALSE(player->isPlaying());
+            double endedAt = Time::unscaledTime();
+            h.step(1, 1.0 / 60);
+            EXPECT_GE(waiter->resumedAt, 0);  // in the frame it ended in, or the next
+            EXPECT_LE(waiter->resumedAt, endedAt + 1.0 / 60 + 1e-9);
+            h.step(30, 1.0 / 60);
+            EXPECT_EQ(mediatest::logCount(c.logged), 1);
+            EXPECT_EQ(mediatest::logCount("counted as ended"), 1);
+            EXPECT_FALSE(engine::MovieModule::loaded());
+        }
 }
 
 // An object that goes away takes its movie with it; whoever waited goes on.
@@ -287,22 +300,28 @@ TEST_F(Playback, AMissingOrUnfitModuleSkipsTheMovie) {
         {"not a library", dir_ + "/noise.so", mediatest::noise(4096, 9)},
         {"a library without the entry points", "libm.so.6", ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (!c.bytes.empty()) mediatest::writeFile(c.path, c.bytes);
-        engine::MovieModule::setPathForTests(c.path);
-        testing_support::Harness h;
-        auto* player = makePlayer();
-        auto* waiter = waitFor(player);
-        EXPECT_TRUE(player->play(movie_));  // the file is there; the module is the worker's to find
-        ASSERT_TRUE(stepUntil(h, [&] { return player->finished(); }));
-        EXPECT_EQ(player->frame(), nullptr);
-        EXPECT_FALSE(engine::MovieModule::loaded());
-        h.step(1, 1.0 / 60);
-        EXPECT_GE(waiter->resumedAt, 0);
-        h.step(30, 1.0 / 60);
-        EXPECT_EQ(mediatest::logCount("the movie module cannot be loaded"), 1);
-    }
+    for (bool realTime : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (realTime ? ", in a window" : ", set frame length"));
+            if (!c.bytes.empty()) mediatest::writeFile(c.path, c.bytes);
+            engine::MovieModule::setPathForTests(c.path);
+            testing_support::Harness h;
+            Time::setRealTime(realTime);
+            auto* player = makePlayer();
+            auto* waiter = waitFor(player);
+            EXPECT_TRUE(player->play(movie_));  // the file is there; the module is the worker's to find
+            int frames = stepUntil(h, [&] { return player->finished(); });
+            ASSERT_GE(frames, 0);
+            if (!realTime) {
+                EXPECT_LE(frames, 1);
+            }
+            EXPECT_EQ(player->frame(), nullptr);
+            EXPECT_FALSE(engine::MovieModule::loaded());
+            h.step(1, 1.0 / 60);
+            EXPECT_GE(waiter->resumedAt, 0);
+            h.step(30, 1.0 / 60);
+            EXPECT_EQ(mediatest::logCount("the movie module cannot be loaded"), 1);
+        }
     engine::MovieModule::setPathForTests("");
     testing_support::Harness h;
     auto* player = makePlayer();
@@ -328,41 +347,43 @@ TEST_F(Playback, AMovieCutShortWhileOpeningOrPlayingEndsCleanly) {
         {"destroyed after the open", true, CutShort::Destroy},
         {"played again after the open", true, CutShort::PlayAgain},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        testing_support::Harness h;
-        auto* player = makePlayer();
-        auto* waiter = waitFor(player);
-        ASSERT_TRUE(player->play(movie_));
-        if (c.afterTheOpen) {
-            ASSERT_TRUE(stepUntilShown(h, player));
-        }
-        switch (c.how) {
-            case CutShort::Skip:
+    for (bool realTime : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (realTime ? ", in a window" : ", set frame length"));
+            testing_support::Harness h;
+            Time::setRealTime(realTime);
+            auto* player = makePlayer();
+            auto* waiter = waitFor(player);
+            ASSERT_TRUE(player->play(movie_));
+            if (c.afterTheOpen) {
+                ASSERT_TRUE(stepUntilShown(h, player));
+            }
+            switch (c.how) {
+                case CutShort::Skip:
+                    player->skip();
+                    break;
+                case CutShort::Destroy:
+                    engine::Destroy(&player->gameObject());
+                    break;
+                case CutShort::Deactivate:
+                    player->gameObject().setActive(false);
+                    break;
+                case CutShort::PlayAgain:
+                    ASSERT_TRUE(player->play(movie_));
+                    break;
+            }
+            if (c.how == CutShort::PlayAgain) {
+                ASSERT_TRUE(stepUntilShown(h, player));
+                EXPECT_EQ(player->frame()->index, 0);
+                EXPECT_LE(player->time(), 1.0 / 60 + 1e-9);  // its clock from the new start
+                EXPECT_LT(waiter->resumedAt, 0);
                 player->skip();
-                break;
-            case CutShort::Destroy:
-                engine::Destroy(&player->gameObject());
-                break;
-            case CutShort::Deactivate:
-                player->gameObject().setActive(false);
-                break;
-            case CutShort::PlayAgain:
-                ASSERT_TRUE(player->play(movie_));
-                break;
+            }
+            h.step(2, 1.0 / 60);
+            EXPECT_GE(waiter->resumedAt, 0);
+            EXPECT_FALSE(engine::MovieModule::loaded());
+            EXPECT_FALSE(engine::Log::contains("counted as ended")) << "cut short is not a failure";
         }
-        if (c.how == CutShort::PlayAgain) {
-            ASSERT_TRUE(stepUntilShown(h, player));
-            EXPECT_EQ(player->frame()->index, 0);
-            EXPECT_EQ(player->time(), 0);
-            EXPECT_LT(waiter->resumedAt, 0);
-            player->skip();
-        }
-        h.step(2, 1.0 / 60);
-        EXPECT_GE(waiter->resumedAt, 0);
-        EXPECT_FALSE(engine::MovieModule::loaded());
-        EXPECT_FALSE(engine::Log::contains("counted as ended")) << "cut short is not a failure";
-    }
 }
 
 }  // namespace
