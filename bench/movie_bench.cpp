@@ -10,6 +10,7 @@
 
 #include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/media/MoviePlayer.h"
 #include "tests/support/Harness.h"
 
@@ -24,6 +25,7 @@ double msSince(Clock::time_point from) {
 void BM_SplashMovieStart(benchmark::State& state) {
     engine::registerType<engine::MoviePlayer>("MoviePlayer");
     testing_support::Harness h;
+    engine::Time::setRealTime(true);  // as in a window: no frame may wait for the open
     auto* player = engine::GameObject::create("Movie")->addComponent<engine::MoviePlayer>();
     std::string movie = engine::MoviePlayer::locate("brindlesplash.mp4");
     double playMs = 0, longestFrameMs = 0, firstPictureMs = 0;
