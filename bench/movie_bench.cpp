@@ -1,6 +1,7 @@
 // What starting the splash movie costs the main thread: the play() call, and the longest frame
-// while its worker opens the file (the decoding module, FFmpeg, the sound track). Each start is
-// cold: the module is closed again between them, as it is between movies in the game.
+// while its worker opens the file (the decoding module, FFmpeg, the sound track); and what a skip
+// half a second in costs it. Each start is cold: the module is closed again between them, as it
+// is between movies in the game.
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,7 @@ void BM_SplashMovieStart(benchmark::State& state) {
     engine::Time::setRealTime(true);  // as in a window: no frame may wait for the open
     auto* player = engine::GameObject::create("Movie")->addComponent<engine::MoviePlayer>();
     std::string movie = engine::MoviePlayer::locate("brindlesplash.mp4");
-    double playMs = 0, longestFrameMs = 0, firstPictureMs = 0;
+    double playMs = 0, longestFrameMs = 0, firstPictureMs = 0, skipMs = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         if (!player->play(movie)) {
@@ -48,12 +49,20 @@ void BM_SplashMovieStart(benchmark::State& state) {
         playMs += play;
         longestFrameMs = std::max(longestFrameMs, longest);
         state.SetIterationTime(play / 1e3);
+        for (int i = 0; i < 30; ++i) {
+            auto frame = Clock::now();
+            h.step(1, 1.0 / 60);
+            std::this_thread::sleep_until(frame + std::chrono::microseconds(16667));
+        }
+        auto skip = Clock::now();
         player->skip();
+        skipMs += msSince(skip);
     }
     auto n = static_cast<double>(state.iterations());
     state.counters["play_ms"] = playMs / n;
     state.counters["longest_frame_ms"] = longestFrameMs;
     state.counters["first_picture_ms"] = firstPictureMs / n;
+    state.counters["skip_ms"] = skipMs / n;
 }
 BENCHMARK(BM_SplashMovieStart)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
