@@ -19,6 +19,7 @@
 #include "engine/core/ResidentMemory.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/ScriptPlayer.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
@@ -107,6 +108,7 @@ int runGame(int argc, char** argv) {
         desktop->onToast([](std::string_view text) { engine::Toast::show(std::string(text)); });
     engine.addSystem<StoreNotice>();
     if (display) {
+        engine::Time::setRealTime(true);
         display->eventSink = [](const void* e) { engine::SdlInput::handleEvent(e); };
         // A window in the background or without the focus is not being played: play pauses
         // itself, silently, and the pause dialog waits for the player's return.

@@ -57,6 +57,7 @@ struct TimeState {
     double fixedAccumulator = 0;
     uint64_t frameCount = 0;
     bool inFixedStep = false;
+    bool realTime = false;  // frames last as long as they take (a window), not a set length
     std::function<double()> audioClock;
 };
 

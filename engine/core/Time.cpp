@@ -43,6 +43,12 @@ double Time::realtimeSinceStartup() {
 uint64_t Time::frameCount() {
     return ts().frameCount;
 }
+bool Time::realTime() {
+    return ts().realTime;
+}
+void Time::setRealTime(bool on) {
+    ts().realTime = on;
+}
 bool Time::inFixedStep() {
     return ts().inFixedStep;
 }

@@ -22,6 +22,10 @@ class Time {
     static double realtimeSinceStartup();  // same clock, read now
     static uint64_t frameCount();
     static bool inFixedStep();
+    // Frames are as long as they take on the wall clock (a window), rather than a set length
+    // (headless runs, tests), where a wait on the main thread is seen by no one.
+    static bool realTime();
+    static void setRealTime(bool on);
 
     // The audio clock (seconds of output), provided by the audio device once it exists.
     static double audioTime();

@@ -1,19 +1,16 @@
 #include "engine/media/MoviePlayer.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Describe.h"
-#include "engine/media/MovieDecoder.h"
-
-#include <filesystem>
-
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/media/MovieDecoder.h"
 #include "engine/media/MovieScreen.h"
 #include "engine/media/MovieStream.h"
 
@@ -45,8 +42,10 @@ std::string MoviePlayer::locate(const std::string& name) {
 
 bool MoviePlayer::play(const std::string& name) {
     if (stream_) stream_->stop();
+    if (auto* s = sound_.get()) s->stop();
     screen_->release();
     skipped_ = false;
+    clockRunning_ = false;
     path_ = locate(name);
     if (name.empty()) {
         log("movie: no file named; counted as ended");
@@ -54,13 +53,16 @@ bool MoviePlayer::play(const std::string& name) {
         return false;
     }
     if (!stream_) stream_ = std::make_unique<MovieStream>();
-    if (!stream_->open(path_)) {
+    if (!stream_->open(path_, true)) {
         log("movie " + path_ + ": " + stream_->error() + "; counted as ended");
         state_ = State::Finished;
         return false;
     }
-    startSound();
     state_ = State::Playing;
+    // In a window the movie's clock waits for the first picture, so that no frame waits for the
+    // open. Where frames have a set length a wait is seen by no one: the movie runs from here
+    // and the first frame waits for its picture, so every such run sees the same frames.
+    clockRunning_ = !Time::realTime();
     startedAt_ = Time::unscaledTime();
     return true;
 }
@@ -76,7 +78,7 @@ void MoviePlayer::skip() {
 }
 
 double MoviePlayer::time() const {
-    return state_ == State::Playing ? Time::unscaledTime() - startedAt_ : 0;
+    return state_ == State::Playing && clockRunning_ ? Time::unscaledTime() - startedAt_ : 0;
 }
 
 const MovieFrame* MoviePlayer::frame() const {
@@ -94,8 +96,15 @@ void MoviePlayer::start() {
 
 void MoviePlayer::update() {
     if (state_ != State::Playing) return;
+    if (!clockRunning_) {
+        if (!stream_->ready()) return;  // still opening: nothing to show yet, and no time passes
+        clockRunning_ = true;
+        startedAt_ = Time::unscaledTime();
+    }
     double t = time();
+    bool first = !stream_->current();
     stream_->advance(t);
+    if (first && stream_->current()) startSound();
     if (stream_->ended(t)) {
         std::string err = stream_->error();
         if (!err.empty() && !stream_->current())
@@ -117,13 +126,9 @@ void MoviePlayer::onDisable() {
 }
 
 void MoviePlayer::startSound() {
-    // A splash-length sound track is read whole into one clip and started with the pictures.
-    MovieDecoder d;
-    std::vector<float> sound;
-    if (!d.open(path_) || !d.info().hasAudio || !d.readSoundTrack(sound)) return;
-    std::vector<int16_t> pcm(sound.size());
-    for (size_t i = 0; i < sound.size(); ++i)
-        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(sound[i], -1.0f, 1.0f) * 32767.0f));
+    // The sound track, read whole on the worker, starts with the first picture.
+    std::vector<int16_t> pcm = stream_->takeSound();
+    if (pcm.empty()) return;
     auto clip = std::make_shared<AudioClip>(path_, MovieDecoder::kAudioChannels, MovieDecoder::kAudioRate,
                                             std::move(pcm));
     auto* source = getComponent<AudioSource>();

@@ -1,5 +1,9 @@
 #include "engine/media/MovieStream.h"
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
 namespace engine {
 
 MovieStream::MovieStream(size_t queueLength) : capacity_(queueLength < 1 ? 1 : queueLength) {}
@@ -8,35 +12,66 @@ MovieStream::~MovieStream() {
     stop();
 }
 
-bool MovieStream::open(const std::string& path, MovieDecoder::AudioSink audio) {
+bool MovieStream::open(const std::string& path, bool withSound) {
     stop();
-    {
-        std::lock_guard lock(mutex_);
-        queue_.clear();
-        current_.reset();
-        decodeError_.clear();
-        stop_ = false;
-        done_ = true;
-        waits_ = 0;
-    }
-    if (!decoder_.open(path)) {
-        openError_ = decoder_.error();
-        return false;
-    }
-    openError_.clear();
-    decoder_.setAudioSink(std::move(audio));
+    std::lock_guard lock(mutex_);
+    queue_.clear();
+    current_.reset();
+    info_ = {};
+    sound_.clear();
+    error_.clear();
+    stop_ = false;
+    done_ = true;
+    waits_ = 0;
+    std::error_code ec;
+    if (path.empty())
+        error_ = "no file named";
+    else if (!std::filesystem::is_regular_file(path, ec))
+        error_ = "no such file";
+    if (!error_.empty()) return false;
     done_ = false;
-    worker_ = std::thread([this] { run(); });
+    worker_ = std::thread([this, path, withSound] { run(path, withSound); });
     return true;
 }
 
-void MovieStream::run() {
+void MovieStream::run(const std::string& path, bool withSound) {
+    if (openOnWorker(path, withSound)) decodeOnWorker();
+    // Let the file and the module go here rather than on the main thread, before anyone can see
+    // the end: whoever waits for it finds the module closed.
+    decoder_.close();
+    std::lock_guard lock(mutex_);
+    if (error_.empty()) error_ = decoder_.error();
+    done_ = true;
+    frameReady_.notify_one();
+}
+
+bool MovieStream::openOnWorker(const std::string& path, bool withSound) {
+    bool ok = decoder_.open(path);
+    std::vector<int16_t> pcm;
+    if (ok && withSound && decoder_.info().hasAudio) {
+        // A splash-length sound track is read whole, by a second decoder (the first keeps its
+        // place at the first picture), and played as one clip from the first picture on.
+        MovieDecoder track;
+        std::vector<float> sound;
+        if (track.open(path) && track.readSoundTrack(sound)) {
+            pcm.resize(sound.size());
+            for (size_t i = 0; i < sound.size(); ++i)
+                pcm[i] = static_cast<int16_t>(std::lround(std::clamp(sound[i], -1.0f, 1.0f) * 32767.0f));
+        }
+    }
+    std::lock_guard lock(mutex_);
+    info_ = decoder_.info();
+    sound_ = std::move(pcm);
+    return ok && !stop_;
+}
+
+void MovieStream::decodeOnWorker() {
     for (;;) {
         std::unique_ptr<MovieFrame> frame;
         {
             std::unique_lock lock(mutex_);
             spaceFree_.wait(lock, [&] { return stop_ || queue_.size() < capacity_; });
-            if (stop_) break;
+            if (stop_) return;
             if (!spare_.empty()) {
                 frame = std::move(spare_.back());
                 spare_.pop_back();
@@ -45,17 +80,25 @@ void MovieStream::run() {
         if (!frame) frame = std::make_unique<MovieFrame>();
         bool more = decoder_.next(*frame);
         std::lock_guard lock(mutex_);
-        if (stop_) break;  // stopped while decoding: the picture is not wanted
-        if (!more) {
-            decodeError_ = decoder_.error();
-            break;
-        }
+        if (stop_ || !more) return;  // stopped while decoding: the picture is not wanted
         queue_.push_back(std::move(frame));
         frameReady_.notify_one();
     }
+}
+
+MovieInfo MovieStream::info() const {
     std::lock_guard lock(mutex_);
-    done_ = true;
-    frameReady_.notify_one();
+    return info_;
+}
+
+bool MovieStream::ready() const {
+    std::lock_guard lock(mutex_);
+    return done_ || current_ || !queue_.empty();
+}
+
+std::vector<int16_t> MovieStream::takeSound() {
+    std::lock_guard lock(mutex_);
+    return std::move(sound_);
 }
 
 const MovieFrame* MovieStream::advance(double t) {
@@ -93,16 +136,15 @@ void MovieStream::stop() {
         queue_.clear();
         spaceFree_.notify_one();
     }
+    // An open under way cannot be cut short; the worker leaves as soon as it returns.
     if (worker_.joinable()) worker_.join();
-    // Nothing more is decoded: the file and the decoding module go until the next open().
-    decoder_.close();
     std::lock_guard lock(mutex_);
     done_ = true;
 }
 
 std::string MovieStream::error() const {
     std::lock_guard lock(mutex_);
-    return openError_.empty() ? decodeError_ : openError_;
+    return error_;
 }
 
 }  // namespace engine

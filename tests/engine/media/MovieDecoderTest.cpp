@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/media/MovieDecoder.h"
+#include "engine/media/MovieModule.h"
 #include "engine/media/MovieStream.h"
 #include "tests/engine/media/MovieFixtures.h"
 #include "tests/support/Harness.h"
@@ -216,6 +219,73 @@ TEST_F(MovieFiles, StreamJumpsAheadAndStopsMidway) {
     stream.stop();
     EXPECT_EQ(stream.advance(0.95)->index, 7);  // nothing more once stopped
     EXPECT_TRUE(stream.ended(0.95));
+}
+
+struct StreamOpen {
+    const char* name;
+    std::string file;  // in the test folder; empty: no name at all
+    std::string bytes;
+    bool opens;         // open() lets the worker try
+    const char* error;  // what error() holds once ready() (empty: a clean start)
+    double sound;       // seconds of sound handed over
+};
+
+// open() looks only at the name and the file; the worker does the rest and ready() tells when
+// its answer is in: the first picture, or an error.
+TEST_F(MovieFiles, StreamOpensOnItsWorkerAndTellsWhenReady) {
+    std::string withSound = make("sound.mp4", {64, 48, 10, 10, true});
+    std::string silent = make("silent.mp4", {64, 48, 10, 10, false});
+    const StreamOpen cases[] = {
+        {"no name", "", "", false, "no file named", 0},
+        {"missing", "absent.mp4", "", false, "no such file", 0},
+        {"garbage", "noise.mp4", mediatest::noise(4096, 3), true, "Invalid data", 0},
+        {"a movie with sound", "sound.mp4", "", true, "", 1.0},
+        {"a movie without", "silent.mp4", "", true, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = c.file.empty() ? "" : dir_ + "/" + c.file;
+        if (!c.bytes.empty()) mediatest::writeFile(path, c.bytes);
+        engine::MovieStream stream;
+        ASSERT_EQ(stream.open(path, true), c.opens);
+        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!stream.ready() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(stream.ready());
+        EXPECT_NE(stream.error().find(c.error), std::string::npos) << stream.error();
+        EXPECT_EQ(stream.error().empty(), *c.error == '\0') << stream.error();
+        bool plays = *c.error == '\0';
+        EXPECT_EQ(stream.ended(0), !plays);
+        EXPECT_EQ(stream.info().width, plays ? 64 : 0);
+        std::vector<int16_t> sound = stream.takeSound();
+        EXPECT_NEAR(double(sound.size()) / (2 * MovieDecoder::kAudioRate), c.sound, 0.1);
+        EXPECT_TRUE(stream.takeSound().empty()) << "handed over once";
+        if (plays) {
+            EXPECT_EQ(stream.advance(0)->index, 0);
+        }
+        EXPECT_EQ(stream.waits(), 0) << "ready() means the first picture needs no wait";
+    }
+}
+
+// A stream stopped or destroyed while its worker is still opening, or still reading the sound
+// track, waits for it and lets the module go; so does one opened again at once.
+TEST_F(MovieFiles, StreamStoppedWhileOpeningEndsCleanly) {
+    std::string path = make("stop.mp4", {64, 48, 10, 10, true});
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        {
+            engine::MovieStream destroyed;
+            ASSERT_TRUE(destroyed.open(path, true));
+        }
+        EXPECT_FALSE(engine::MovieModule::loaded());
+        engine::MovieStream stream;
+        ASSERT_TRUE(stream.open(path, true));
+        ASSERT_TRUE(stream.open(path, round != 1));
+        stream.stop();
+        EXPECT_TRUE(stream.ended(0));
+        EXPECT_EQ(stream.advance(1), nullptr);
+        EXPECT_FALSE(engine::MovieModule::loaded());
+    }
 }
 
 }  // namespace

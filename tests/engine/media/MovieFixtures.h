@@ -9,8 +9,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "tools/splash/MovieEncoder.h"
 
 namespace mediatest {
@@ -94,6 +96,13 @@ inline Rgb pixel(const std::vector<uint8_t>& rgba, int width, int x, int y) {
 inline bool near(Rgb a, Rgb b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
+}
+
+// How many log lines so far contain the text: a failure must be told once, not every frame.
+inline int logCount(std::string_view text) {
+    int n = 0;
+    for (const auto& line : engine::Log::lines()) n += line.find(text) != std::string::npos;
+    return n;
 }
 
 }  // namespace mediatest
