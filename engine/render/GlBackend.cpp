@@ -316,11 +316,14 @@ bool GlBackend::State::init() {
     glSamplerParameteri(samplerShadow, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glSamplerParameteri(samplerShadow, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
 
-    uint8_t px[4] = {255, 255, 255, 255};
+    // White for untextured materials: 4x4 with its levels, like the pictures of a power-of-two
+    // side, because a software driver compiles a draw's code for the texture's shape too (a
+    // single level or several): at one pixel, every untextured variant was compiled once more.
+    std::vector<uint8_t> px(4 * 4 * 4, 255);
     glGenTextures(1, &white);
     glBindTexture(GL_TEXTURE_2D, white);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    uploadMipLevels(px, 4, 4);
 
     // Sprites and overlay: one streaming buffer each, attributes fixed once.
     glGenVertexArrays(1, &spriteVao);
