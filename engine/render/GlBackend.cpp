@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MipLevels.h"
 #include "engine/render/ProgramCache.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/ShaderHeader.h"
@@ -111,6 +112,20 @@ std::string driverName() {
         return std::string(v ? v : "");
     };
     return str(GL_VENDOR) + "|" + str(GL_RENDERER) + "|" + str(GL_VERSION);
+}
+
+// Levels 1 and on of the bound texture, from level 0's pixels (see MipLevels.h for why not
+// glGenerateMipmap).
+void uploadMipLevels(const std::vector<uint8_t>& pixels, int w, int h) {
+    std::vector<uint8_t> level;
+    const uint8_t* above = pixels.data();
+    for (int i = 1; w > 1 || h > 1; ++i) {
+        level = halveRgba(above, w, h);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        above = level.data();
+    }
 }
 
 bool linked(GLuint id) {
@@ -301,11 +316,14 @@ bool GlBackend::State::init() {
     glSamplerParameteri(samplerShadow, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glSamplerParameteri(samplerShadow, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
 
-    uint8_t px[4] = {255, 255, 255, 255};
+    // White for untextured materials: 4x4 with its levels, like the pictures of a power-of-two
+    // side, because a software driver compiles a draw's code for the texture's shape too (a
+    // single level or several): at one pixel, every untextured variant was compiled once more.
+    std::vector<uint8_t> px(4 * 4 * 4, 255);
     glGenTextures(1, &white);
     glBindTexture(GL_TEXTURE_2D, white);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    uploadMipLevels(px, 4, 4);
 
     // Sprites and overlay: one streaming buffer each, attributes fixed once.
     glGenVertexArrays(1, &spriteVao);
@@ -467,7 +485,12 @@ GLuint GlBackend::State::texture(const Texture* t, bool mipmapped) {
     }
     if (h && h->generation == queue->generation) {
         glBindTexture(GL_TEXTURE_2D, h->name);
-        glGenerateMipmap(GL_TEXTURE_2D);
+        const std::vector<uint8_t>& pixels = t->pixels();
+        if (pixels.empty())
+            glGenerateMipmap(GL_TEXTURE_2D);  // its pixels cannot be had again: the driver's way
+        else
+            uploadMipLevels(pixels, t->width(), t->height());
+        t->releasePixels();
         h->mipmapped = true;
         return h->name;
     }
@@ -481,8 +504,8 @@ GLuint GlBackend::State::texture(const Texture* t, bool mipmapped) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels.data());
+    if (mipmapped) uploadMipLevels(pixels, t->width(), t->height());
     t->releasePixels();
-    if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
     fresh->mipmapped = mipmapped;
     GLuint name = fresh->name;
     slot = std::move(fresh);

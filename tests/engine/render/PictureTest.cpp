@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -440,6 +441,28 @@ TEST_F(PictureTest, UploadedFileTextureIsReadAgainFromItsFile) {
     int lines = 0;
     for (auto& l : engine::Log::lines()) lines += l.find("green.png") != std::string::npos;
     EXPECT_EQ(lines, 1);
+}
+
+// A texture far smaller on screen than its pixels is drawn from its smallest levels: every one
+// of them there, of sizes that are not powers of two too, or the texture is incomplete and draws
+// black. A checker of single pixels averages to grey.
+TEST_F(PictureTest, ATextureShrunkOnScreenShowsTheMeanOfItsPixels) {
+    for (auto [w, h] : {std::pair{8, 8}, std::pair{6, 10}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        std::vector<uint8_t> checker;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t v = (x + y) % 2 ? 255 : 0;
+                checker.insert(checker.end(), {v, v, v, 255});
+            }
+        auto m = Material::make({1, 1, 1, 1}, Material::Shader::Unlit);
+        m->texture = engine::Texture::fromPixels(w, h, checker.data());
+        m->tiling = {200, 200};
+        cube_->getComponent<engine::MeshRenderer>()->setMaterials({m});
+        frame();
+        Rgb c = centre();
+        EXPECT_TRUE(std::abs(c.r - 128) < 24 && std::abs(c.g - 128) < 24) << c.r << "," << c.g << "," << c.b;
+    }
 }
 
 TEST_F(PictureTest, WarmingUpDrawsNothingThatShows) {
