@@ -44,8 +44,9 @@ class Mesh {
     float coarseError = 0;
     // The mesh is a body, not a sheet (a character): its back faces alone cast its shadow.
     bool solid = false;
+    bool hasCoarse() const { return !submeshes.empty() && coarseSubmeshes.size() == submeshes.size(); }
     const std::vector<Submesh>& level(bool coarse) const {
-        return coarse && coarseSubmeshes.size() == submeshes.size() ? coarseSubmeshes : submeshes;
+        return coarse && hasCoarse() ? coarseSubmeshes : submeshes;
     }
 
     // A skinned mesh keeps its vertices in the bind pose and is bent on the GPU by the joint

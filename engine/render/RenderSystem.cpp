@@ -79,7 +79,7 @@ constexpr float kCoarsePixels = 3.0f;
 constexpr float kCoarseTexels = 2.0f;
 
 bool coarseFits(const Mesh& mesh, const WorldBounds& b, float unitsAllowed) {
-    return !mesh.coarseSubmeshes.empty() && mesh.coarseError * b.scale < unitsAllowed;
+    return mesh.hasCoarse() && mesh.coarseError * b.scale < unitsAllowed;
 }
 
 // World units one pixel of the view spans at the mesh's nearest point.

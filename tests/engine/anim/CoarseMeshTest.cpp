@@ -33,8 +33,8 @@ SkinnedMeshData sheet(int n, float split) {
         s.firstIndex = static_cast<uint32_t>(d.indices.size());
         for (int z = half * n / 2; z < (half + 1) * n / 2; ++z)
             for (int x = 0; x < n; ++x)
-                d.indices.insert(d.indices.end(),
-                                 {at(x, z), at(x, z + 1), at(x + 1, z + 1), at(x, z), at(x + 1, z + 1), at(x + 1, z)});
+                d.indices.insert(d.indices.end(), {at(x, z), at(x, z + 1), at(x + 1, z + 1), at(x, z),
+                                                   at(x + 1, z + 1), at(x + 1, z)});
         s.indexCount = static_cast<uint32_t>(d.indices.size()) - s.firstIndex;
         d.submeshes.push_back(s);
     }
@@ -44,7 +44,8 @@ SkinnedMeshData sheet(int n, float split) {
 float area(const SkinnedMeshData& d, const std::vector<uint32_t>& idx, uint32_t first, uint32_t count) {
     float a = 0;
     for (uint32_t t = first; t + 2 < first + count; t += 3) {
-        Vec3 p = d.vertices[idx[t]].position, q = d.vertices[idx[t + 1]].position, r = d.vertices[idx[t + 2]].position;
+        Vec3 p = d.vertices[idx[t]].position, q = d.vertices[idx[t + 1]].position,
+             r = d.vertices[idx[t + 2]].position;
         a += 0.5f * cross(q - p, r - p).length();
     }
     return a;
@@ -62,7 +63,8 @@ TEST(CoarseMesh, FewerTrianglesCoverTheSameSurfaceAndKeepThoseSpanningJoints) {
     d.buildCoarse();
     ASSERT_EQ(d.coarseSubmeshes.size(), d.submeshes.size());
     EXPECT_LT(d.coarseIndices.size(), d.indices.size() / 2);
-    for (uint32_t i : d.coarseIndices) ASSERT_LT(i, d.vertices.size()) << "the coarse set draws the same vertices";
+    for (uint32_t i : d.coarseIndices)
+        ASSERT_LT(i, d.vertices.size()) << "the coarse set draws the same vertices";
 
     std::set<Triangle> coarse;
     for (size_t t = 0; t + 2 < d.coarseIndices.size(); t += 3)
@@ -73,13 +75,14 @@ TEST(CoarseMesh, FewerTrianglesCoverTheSameSurfaceAndKeepThoseSpanningJoints) {
         const auto& c = d.coarseSubmeshes[s];
         ASSERT_LE(c.firstIndex + c.indexCount, d.coarseIndices.size());
         // A flat sheet loses nothing and gains no overlap: any hole or gap at a border shows here.
-        EXPECT_NEAR(area(d, d.coarseIndices, c.firstIndex, c.indexCount), area(d, d.indices, full.firstIndex, full.indexCount),
-                    1e-3f);
+        EXPECT_NEAR(area(d, d.coarseIndices, c.firstIndex, c.indexCount),
+                    area(d, d.indices, full.firstIndex, full.indexCount), 1e-3f);
         for (uint32_t t = full.firstIndex; t < full.firstIndex + full.indexCount; t += 3) {
             const uint32_t* tri = &d.indices[t];
             auto joint = [&](int k) { return d.vertices[tri[k]].joints[0]; };
             if (joint(0) != joint(1) || joint(0) != joint(2)) {
-                EXPECT_TRUE(coarse.count(canonical(tri[0], tri[1], tri[2]))) << "a triangle across joints was changed";
+                EXPECT_TRUE(coarse.count(canonical(tri[0], tri[1], tri[2])))
+                    << "a triangle across joints was changed";
             }
         }
     }
@@ -96,7 +99,8 @@ TEST(CoarseMesh, FewerTrianglesCoverTheSameSurfaceAndKeepThoseSpanningJoints) {
         return (p.x == q.x && (p.x == 0 || p.x == 16)) || (p.z == q.z && (p.z == 0 || p.z == 16));
     };
     for (auto& [e, n] : edges)
-        EXPECT_TRUE(n == 2 || onRim(e.first, e.second)) << "edge " << e.first << "-" << e.second << " has " << n;
+        EXPECT_TRUE(n == 2 || onRim(e.first, e.second))
+            << "edge " << e.first << "-" << e.second << " has " << n;
 }
 
 // What cannot be simplified, or not by enough, gets no coarse set, and bad data never reaches
@@ -107,13 +111,17 @@ TEST(CoarseMesh, NothingCoarseWhereItWouldNotPayOrTheDataIsBroken) {
         void (*spoil)(SkinnedMeshData&);
     };
     const Case cases[] = {
-        {"every triangle spans the joints", [](SkinnedMeshData& d) {
-             for (size_t i = 0; i < d.vertices.size(); ++i) d.vertices[i].joints[0] = static_cast<uint8_t>(i % 2);
+        {"every triangle spans the joints",
+         [](SkinnedMeshData& d) {
+             for (size_t i = 0; i < d.vertices.size(); ++i)
+                 d.vertices[i].joints[0] = static_cast<uint8_t>(i % 2);
          }},
         {"one square", [](SkinnedMeshData& d) { d = sheet(1, 5); }},
-        {"an index past the vertices", [](SkinnedMeshData& d) { d.indices[7] = static_cast<uint32_t>(d.vertices.size()); }},
+        {"an index past the vertices",
+         [](SkinnedMeshData& d) { d.indices[7] = static_cast<uint32_t>(d.vertices.size()); }},
         {"a submesh past the indices", [](SkinnedMeshData& d) { d.submeshes.back().indexCount += 3; }},
-        {"no triangles", [](SkinnedMeshData& d) {
+        {"no triangles",
+         [](SkinnedMeshData& d) {
              d.indices.clear();
              d.submeshes.clear();
          }},
